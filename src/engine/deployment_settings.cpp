@@ -1,0 +1,22 @@
+#include "engine/deployment_settings.h"
+
+#include "base/describe.h"
+
+namespace Pexa::Engine {
+
+void DeploymentSettings::Describe(ClassBuilder<DeploymentSettings>& type) {
+  type.Field("caFile", &DeploymentSettings::caFile);
+
+  type.Field("accountUrl", &DeploymentSettings::accountUrl);
+  type.Field("storageKey", &DeploymentSettings::storageKey);
+  type.Field("realNameSecret", &DeploymentSettings::realNameSecret);
+
+  type.Field("playerActivityClass", &DeploymentSettings::playerActivityClass);
+}
+
+DeploymentSettings& Settings() {
+  static DeploymentSettings settings;
+  return settings;
+}
+
+}  // namespace Pexa::Engine
