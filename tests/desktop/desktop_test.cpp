@@ -1,3 +1,4 @@
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -6,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "base/raii.h"
 #include "base/text.h"
@@ -112,14 +114,20 @@ Engine::HostInfo InfoIn(const fs::path& root) {
 
 class DesktopTest : public ::testing::Test {
  protected:
-  explicit DesktopTest(ScreenSize screen = {})
+  explicit DesktopTest(ScreenSize screen = {}, bool headless = true)
       : host(InfoIn(folder.Path()), {.screen = screen,
-                                     .headless = true,
+                                     .headless = WithoutDisplay(headless),
                                      .fps = 0,
                                      .opener = (folder.Path() / "opener").string(),
                                      .clock = Engine::HeadlessHost::Clock::Stepped}) {}
 
   void TearDown() override { runtime.reset(); }
+
+  // SDL's dummy video driver stands in for a display, so a window opens without one.
+  static bool WithoutDisplay(bool headless) {
+    if (!headless) ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return headless;
+  }
 
   void Frame(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
@@ -243,8 +251,24 @@ class ViewTest : public DesktopTest {
   }
 };
 
-TEST_F(ViewTest, ButtonsAndWrappedTextStayInsideTheirRectangles) {
+TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
+  // Red and green over blue and nothing.
+  const std::array<uint8_t, 16> quarters = {255, 0, 0,   255, 0, 255, 0, 255,
+                                            0,   0, 255, 255, 0, 0,   0, 0};
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+      },
+      &png, 2, 2, 4, quarters.data(), 8);
+  PutResource("Icons/Quarters.png", png);
+  PutResource("Icons/Broken.png", "not a picture");
   PutResource("Views/Texts.json", R"({"use": "Views/Canvas", "children": {
+    "Icon": {"position": [-500, 250], "size": [100, 100],
+             "components": {"Image": {"sprite": "Icons/Quarters"}}},
+    "Bad": {"position": [-350, 250], "size": [100, 100],
+            "components": {"Image": {"sprite": "Icons/Broken"}}},
+    "Busy": {"use": "Styles/Spinner", "position": [500, 250]},
     "Ok": {"use": "Styles/Button", "position": [0, 200],
            "children": {"Text": {"components": {"Text": {"text": "登录 Login"}}}}},
     "Paper": {"position": [0, -100], "size": [400, 300],
@@ -254,6 +278,14 @@ TEST_F(ViewTest, ButtonsAndWrappedTextStayInsideTheirRectangles) {
                   "text": "这是一段很长的说明文字，必须在框里换行。It wraps between words too."}}}}}}})");
   Engine::Instantiate("Views/Texts");
   const Picture shot = Shot("texts");
+
+  // The icon spans 90..190 by 60..160.
+  EXPECT_EQ(shot.At(95, 65), (Color{255, 0, 0}));
+  EXPECT_EQ(shot.At(185, 65), (Color{0, 255, 0}));
+  EXPECT_EQ(shot.At(95, 155), (Color{0, 0, 255}));
+  EXPECT_EQ(shot.At(185, 155), kBackground);
+  EXPECT_EQ(shot.At(85, 65), kBackground);
+  EXPECT_EQ(shot.At(290, 110), kBackground) << "a picture that cannot be read is left out";
 
   // The button spans 520..760 by 128..192.
   EXPECT_EQ(shot.At(528, 160), (Color{0x25, 0x63, 0xEB}));
@@ -394,6 +426,66 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   const Picture scrolled = Shot("list-bottom");
   EXPECT_EQ(scrolled.At(640, 590), (Color{255, 0, 255}));
   EXPECT_EQ(scrolled.At(640, 405), kBackground) << "rows above the list are clipped";
+}
+
+class FocusProbe : public Engine::Component {
+ public:
+  std::vector<bool> changes;
+
+ protected:
+  void OnFocus(bool has_focus) override { changes.push_back(has_focus); }
+};
+
+class WindowTest : public DesktopTest {
+ protected:
+  WindowTest() : DesktopTest({960, 540}, /*headless=*/false) {}
+
+  void SendWindowEvent(SDL_WindowEventID kind, int width = 0, int height = 0) {
+    SDL_Event event{};
+    event.window = {.type = SDL_WINDOWEVENT,
+                    .event = static_cast<Uint8>(kind),
+                    .data1 = width,
+                    .data2 = height};
+    Send(event);
+  }
+};
+
+TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClosed) {
+  PutResource("Views/Main.json", R"({
+    "components": {"Canvas": {}, "CanvasScaler": {}, "GraphicRaycaster": {}},
+    "children": {"Start": {"use": "Styles/Button"}}})");
+  int clicks = 0;
+  Engine::Instantiate("Views/Main").At<Engine::Button>("Start").on_click.Add([&] { ++clicks; });
+  auto& probe = Engine::SceneObject::Create("Probe").Add<FocusProbe>();
+  EXPECT_TRUE(host.RunFrame(*runtime));
+  // The process's first window.
+  SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  Uint8 red = 0;
+  Uint8 green = 0;
+  Uint8 blue = 0;
+  const auto* row = static_cast<const uint8_t*>(shown->pixels) + 270 * shown->pitch;
+  SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[480], shown->format, &red, &green, &blue);
+  EXPECT_EQ((Color{red, green, blue}), (Color{0x25, 0x63, 0xEB}));
+  ClickAt(480, 270);
+  EXPECT_EQ(clicks, 1);
+
+  SendWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 540, 960);
+  EXPECT_TRUE(host.Screen().IsPortrait());
+  const Picture portrait = Shot("window-portrait");
+  EXPECT_EQ(portrait.Width(), 540);
+  // 540 of 1280 units wide: the button's 240 come to about 101 pixels.
+  EXPECT_EQ(portrait.At(270 + 45, 480), (Color{0x25, 0x63, 0xEB}));
+  EXPECT_EQ(portrait.At(270 + 55, 480), kBackground);
+
+  probe.changes.clear();
+  SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_THAT(probe.changes, ElementsAre(false, true));
+
+  Push(SDL_Event{.type = SDL_QUIT});
+  EXPECT_FALSE(host.RunFrame(*runtime));
+  EXPECT_EQ(host.ExitStatus(), 0);
 }
 
 TEST_F(DesktopTest, SoundReachesTheDeviceAndVideoIsReportedUndecoded) {
