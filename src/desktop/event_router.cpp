@@ -78,7 +78,7 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
                event.wheel.preciseY, screen);
         break;
       case SDL_KEYDOWN:
-        PressKey(event.key.keysym);
+        PressKey(event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_TEXTINPUT:
         Type(event.text.text);
@@ -169,16 +169,20 @@ void EventRouter::Click(SceneObject& control) {
   control.Click();
 }
 
-void EventRouter::PressKey(const SDL_Keysym& key) {
+void EventRouter::PressKey(const SDL_Keysym& key, bool repeated) {
+  // A key that is held down repeats its edit, but goes down only once.
+  const auto press = [repeated](Engine::Key pressed) {
+    if (!repeated) Engine::GetInput().PressKey(pressed);
+  };
   switch (key.sym) {
     case SDLK_TAB:
-      return Engine::GetInput().PressKey(Engine::Key::Tab);
+      return press(Engine::Key::Tab);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return Engine::GetInput().PressKey(Engine::Key::Enter);
+      return press(Engine::Key::Enter);
     case SDLK_ESCAPE:
       open_dropdown_ = {};
-      return Engine::GetInput().PressKey(Engine::Key::Escape);
+      return press(Engine::Key::Escape);
     default:
       break;
   }

@@ -37,7 +37,7 @@ class EventRouter {
   // Chooses the option under the pointer, if any, and closes the options.
   void ChooseOption(float x, float y, const ScreenLayout& layout);
   void Click(Engine::SceneObject& control);
-  void PressKey(const SDL_Keysym& key);
+  void PressKey(const SDL_Keysym& key, bool repeated);
   void Edit(Engine::InputField& field, const SDL_Keysym& key);
   void Type(std::string_view typed);
 

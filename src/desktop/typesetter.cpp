@@ -100,6 +100,9 @@ Surface Typesetter::Render(const Engine::TextStyle& style, float scale, std::str
 
 _TTF_Font& Typesetter::FontFor(const Engine::TextStyle& style, float scale) {
   const int size = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  // Resizing the window changes every size at once, so the old ones go together.
+  constexpr size_t kMostFonts = 48;
+  if (fonts_.size() >= kMostFonts && !fonts_.contains({style.font.get(), size})) fonts_.clear();
   auto& [asset, font] = fonts_[{style.font.get(), size}];
   if (font) return *font;
   const std::string& data = style.font ? style.font->Data() : host_font_;

@@ -269,6 +269,8 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
     "Bad": {"position": [-350, 250], "size": [100, 100],
             "components": {"Image": {"sprite": "Icons/Broken"}}},
     "Busy": {"use": "Styles/Spinner", "position": [500, 250]},
+    "Off": {"use": "Styles/Button", "position": [0, 100], "components": {"Button": {"interactable": false}},
+            "children": {"Text": {"components": {"Text": {"text": "已售罄"}}}}},
     "Ok": {"use": "Styles/Button", "position": [0, 200],
            "children": {"Text": {"components": {"Text": {"text": "登录 Login"}}}}},
     "Paper": {"position": [0, -100], "size": [400, 300],
@@ -290,6 +292,9 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   // The button spans 520..760 by 128..192.
   EXPECT_EQ(shot.At(528, 160), (Color{0x25, 0x63, 0xEB}));
   EXPECT_EQ(shot.At(752, 135), (Color{0x25, 0x63, 0xEB}));
+  const Color off = shot.At(528, 260);
+  EXPECT_LT(off.r + off.g + off.b, 0x25 + 0x63 + 0xEB)
+      << "a button that cannot be pressed is dimmed";
   const auto label = shot.Bounds({500, 100, 780, 220}, IsLight);
   ASSERT_TRUE(label);
   EXPECT_GT(label->left, 540);
