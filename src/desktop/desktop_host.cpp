@@ -126,9 +126,10 @@ bool DesktopHost::RunFrame(Engine::Runtime& runtime) {
   runtime.RunFrame();
   parts.opener.Reap();
   Engine::LogErrors([&] {
-    parts.router.FollowFocus(parts.screen);
+    parts.router.EndEvents(parts.screen);
     if (parts.window) parts.Show();
   });
+  parts.typesetter.EndFrame();
   parts.WaitForNextFrame();
   return !ExitStatus();
 }

@@ -71,7 +71,8 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
         }
         break;
       case SDL_MOUSEMOTION:
-        Hover(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), screen);
+        pointer_moved_to_.emplace(static_cast<float>(event.motion.x),
+                                  static_cast<float>(event.motion.y));
         break;
       case SDL_MOUSEWHEEL:
         Scroll(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
@@ -92,7 +93,10 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
   });
 }
 
-void EventRouter::FollowFocus(Engine::ScreenSize screen) {
+void EventRouter::EndEvents(Engine::ScreenSize screen) {
+  if (const auto moved_to = std::exchange(pointer_moved_to_, std::nullopt)) {
+    Hover(moved_to->first, moved_to->second, screen);
+  }
   Engine::InputField* field = Engine::InputField::Focused();
   if (field == typing_.Get()) return;
   if (Engine::InputField* left = typing_.Get()) left->composition.clear();

@@ -173,8 +173,13 @@ void Painter::DrawText(SDL_Surface& frame, const Engine::TextStyle& style, std::
   const auto line_height = static_cast<float>(typesetter_.LineHeight(style, scale));
   const float height = line_height * static_cast<float>(lines.size());
   float top = style.alignment == Alignment::TopLeft ? rect.y : rect.y + (rect.height - height) / 2;
+  const SDL_Rect& clip = frame.clip_rect;
   for (const std::string_view line : lines) {
-    DrawTextLine(frame, style, line, rect, top, scale);
+    // A long text in a scroll view shows only a few of its lines.
+    if (top + line_height > static_cast<float>(clip.y) &&
+        top < static_cast<float>(clip.y + clip.h)) {
+      DrawTextLine(frame, style, line, rect, top, scale);
+    }
     top += line_height;
   }
 }
