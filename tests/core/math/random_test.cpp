@@ -83,8 +83,9 @@ TEST(QVRandom, ScalesStepsIntoTheUnitInterval) {
   EXPECT_EQ(random.randomFloat(), 0.5f);
   random.setSeed(StateBefore(1 << 30));
   EXPECT_EQ(random.randomValue(10.0f, 2.0f), 6.0f);
-  random.setSeed(StateBefore(2147483647 / 4));
-  EXPECT_EQ(random.randomValue(-1.0, 3.0), -1.0 + 4.0 * ((2147483647 / 4) / 2147483647.0));
+  constexpr int32_t kQuarter = 536870911;
+  random.setSeed(StateBefore(kQuarter));
+  EXPECT_EQ(random.randomValue(-1.0, 3.0), -1.0 + 4.0 * (kQuarter / 2147483647.0));
 }
 
 TEST(QVRandom, SeedsItselfFromTheClock) {
