@@ -46,63 +46,51 @@ DownloadTask::DownloadTask(std::string taskId, std::string saveDir,
       totalCount(static_cast<int32_t>(this->downloadBeanList.size())) {}
 
 void DownloadTask::SetSuc(bool state) {
-  const std::scoped_lock lock(obj);
-  isSuc = state;
+  Locked([&] { isSuc = state; });
 }
 
 void DownloadTask::SetError(bool state) {
-  const std::scoped_lock lock(obj);
-  isError = state;
+  Locked([&] { isError = state; });
 }
 
 void DownloadTask::SetStop(bool state) {
-  const std::scoped_lock lock(obj);
-  isStop = state;
+  Locked([&] { isStop = state; });
 }
 
 void DownloadTask::SetMsg(std::string text) {
-  const std::scoped_lock lock(obj);
-  msg = std::move(text);
+  Locked([&] { msg = std::move(text); });
 }
 
 void DownloadTask::SetCallbacked() {
-  const std::scoped_lock lock(obj);
-  callbacked = true;
+  Locked([&] { callbacked = true; });
 }
 
 bool DownloadTask::IsSuc() const {
-  const std::scoped_lock lock(obj);
-  return isSuc;
+  return Locked([&] { return isSuc; });
 }
 
 bool DownloadTask::IsError() const {
-  const std::scoped_lock lock(obj);
-  return isError;
+  return Locked([&] { return isError; });
 }
 
 bool DownloadTask::IsStop() const {
-  const std::scoped_lock lock(obj);
-  return isStop;
+  return Locked([&] { return isStop; });
 }
 
 std::string DownloadTask::GetMsg() const {
-  const std::scoped_lock lock(obj);
-  return msg;
+  return Locked([&] { return msg; });
 }
 
 bool DownloadTask::IsCallbacked() const {
-  const std::scoped_lock lock(obj);
-  return callbacked;
+  return Locked([&] { return callbacked; });
 }
 
 void DownloadTask::SetDownloadType(int32_t type) {
-  const std::scoped_lock lock(obj);
-  downloadType = type;
+  Locked([&] { downloadType = type; });
 }
 
 int32_t DownloadTask::GetDownloadType() const {
-  const std::scoped_lock lock(obj);
-  return downloadType;
+  return Locked([&] { return downloadType; });
 }
 
 void DownloadTask::Fail(std::string text) {
@@ -127,18 +115,15 @@ void DownloadTask::AddFileCount(std::span<const DownloadBean> beans) {
 }
 
 void DownloadTask::AddDownloadSize(int64_t size) {
-  const std::scoped_lock lock(obj);
-  downloadedSize += size;
+  Locked([&] { downloadedSize += size; });
 }
 
 void DownloadTask::ReduceDownloadSize(int64_t size) {
-  const std::scoped_lock lock(obj);
-  downloadedSize = std::max<int64_t>(downloadedSize - size, 0);
+  Locked([&] { downloadedSize = std::max<int64_t>(downloadedSize - size, 0); });
 }
 
 void DownloadTask::AddWebExceptionCount(int32_t count) {
-  const std::scoped_lock lock(obj);
-  webExceptionCount += count;
+  Locked([&] { webExceptionCount += count; });
 }
 
 bool DownloadTask::CountWebException() {
@@ -151,40 +136,33 @@ bool DownloadTask::CountWebException() {
 }
 
 bool DownloadTask::IsWebException() const {
-  const std::scoped_lock lock(obj);
-  return webExceptionCount > kMaxWebExceptions;
+  return Locked([&] { return webExceptionCount > kMaxWebExceptions; });
 }
 
 int64_t DownloadTask::GetDownloadedSize() const {
-  const std::scoped_lock lock(obj);
-  return std::min(downloadedSize, totalSize);
+  return Locked([&] { return std::min(downloadedSize, totalSize); });
 }
 
 int64_t DownloadTask::GetDownloadCount() const {
-  const std::scoped_lock lock(obj);
-  return downloadedCount;
+  return Locked([&] { return downloadedCount; });
 }
 
 int64_t DownloadTask::GetTotalCount() const { return totalCount; }
 
 int64_t DownloadTask::GetLastCallbackSize() const {
-  const std::scoped_lock lock(obj);
-  return lastCallbackSize;
+  return Locked([&] { return lastCallbackSize; });
 }
 
 void DownloadTask::SetLastCallbackSize(int64_t size) {
-  const std::scoped_lock lock(obj);
-  lastCallbackSize = size;
+  Locked([&] { lastCallbackSize = size; });
 }
 
 int64_t DownloadTask::GetLastCallbackTimeStamp() const {
-  const std::scoped_lock lock(obj);
-  return lastCallbackTimeStamp;
+  return Locked([&] { return lastCallbackTimeStamp; });
 }
 
 void DownloadTask::SetLastCallbackTimeStamp(int64_t time) {
-  const std::scoped_lock lock(obj);
-  lastCallbackTimeStamp = time;
+  Locked([&] { lastCallbackTimeStamp = time; });
 }
 
 bool DownloadTask::NeedCallback() const {
@@ -214,8 +192,7 @@ int64_t DownloadTask::GetSpeed() {
 }
 
 bool DownloadTask::isHaveFinishFileOperation() const {
-  const std::scoped_lock lock(obj);
-  return !downSuccessList.empty();
+  return Locked([&] { return !downSuccessList.empty(); });
 }
 
 void DownloadTask::operationFinishFile() {

@@ -145,6 +145,12 @@ class DownloadTask {
   const int32_t totalCount;
 
  private:
+  template <class Action>
+  auto Locked(Action action) const {
+    const std::scoped_lock lock(obj);
+    return action();
+  }
+
   mutable std::mutex obj;
   std::deque<DownloadBean> downSuccessList;  // guarded by obj, like everything below
   bool isStop = false;
