@@ -1,0 +1,70 @@
+// The SDK's HTTP component: the signed GET and form POST of its web services, with the common
+// identity parameters, the identity headers and the loading view. Every operation is called on
+// the main thread, and every callback runs there, in a later frame. A request ends with exactly
+// one of its two callbacks; an absent callback is skipped. When the component is destroyed, its
+// requests stop without a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+#include "engine/http.h"
+#include "engine/task.h"
+#include "engine/web_request.h"
+#include "sdk/foundation/pexa_ui.h"
+
+namespace Pexa::PexaSpace {
+
+class PexaNetwork : public PexaSingleUI<PexaNetwork> {
+ public:
+  static constexpr PexaResTypeAttr ResType{PexaResType::NewObject};
+  static constexpr PexaResPathAttr ResPath{"pexa_network"};
+
+  // Seconds that a GET or a form POST may take.
+  static constexpr double timeout = 30;
+
+  // The answer's body, or for a download the file's path.
+  using OnSuc = std::function<void(const std::string& result)>;
+  using OnError = std::function<void(const std::string& errorMsg)>;
+  using OnProgress = std::function<void(int64_t curSize, int64_t totalSize)>;
+
+  // GETs an http or https address. A blank one gives onError("url is null") at once. With
+  // showLoading the loading view shows until the request ends; with addCommon the common
+  // parameters that the query lacks and the signature are appended. Any answer with a status below
+  // 400 goes to onSuc as it stands; a failed transfer, 30 seconds without an answer and a status
+  // of 400 or more go to onError. A path in the streaming-assets or the data folder is read.
+  void DoGet(std::string_view url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon);
+
+  // POSTs the map's entries as a form, answering as DoGet does. With addCommon the common
+  // parameters that the map lacks and the signature are added to the caller's map. A null map
+  // sends an empty form, and cannot be signed.
+  void DoPost(std::string_view url, Json& paramsDic, OnSuc onSuc, OnError onError, bool showLoading,
+              bool addCommon);
+
+  // The two requests' tasks, which DoGet and DoPost start on this component.
+  Engine::Task Get(std::string url, OnSuc onSuc, OnError onError);
+  Engine::Task Post(std::string url, Json paramsDic, OnSuc onSuc, OnError onError);
+
+  // Show and hide the SDK's loading view, except in a pure mini-game. The arguments are ignored.
+  void ShowLoading(std::string_view title, bool mask);
+  void HideLoading();
+
+  // Appends to the address each common parameter that its query lacks and whose value is not
+  // blank, and then the signature. Throws StateError when the application key is unknown, and
+  // what the signing throws.
+  static std::string AddCommonParam(std::string url);
+  // Adds to the map each common parameter that it lacks and whose value is not blank, and then
+  // the signature. Throws as above, and ArgumentError for a null map.
+  static void AddCommonParam(Json& paramsDic);
+
+  // Sets the identity headers whose values are not empty.
+  static void AddCommonHeaders(Engine::HttpRequest& request);
+
+ private:
+  void Complete(const Engine::WebResponse& response, const OnSuc& onSuc, const OnError& onError);
+};
+
+}  // namespace Pexa::PexaSpace
