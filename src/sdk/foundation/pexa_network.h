@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/json.h"
@@ -20,6 +23,9 @@
 #include "sdk/foundation/pexa_ui.h"
 
 namespace Pexa::PexaSpace {
+
+class DownloadManager;
+class DownloadTask;
 
 class PexaNetwork : public PexaSingleUI<PexaNetwork> {
  public:
@@ -95,11 +101,33 @@ class PexaNetwork : public PexaSingleUI<PexaNetwork> {
   void DoGetLocalFileContent(std::string filePath, OnSuc onSuc);
   Engine::Task GetLocalFileContent(std::string filePath, OnSuc onSuc);
 
+  // Starts a multi-file download, and at once reports its progress as (0, total size, 0, file
+  // count, 0). While another is registered it logs an error, refuses the task and returns false:
+  // the refused task never calls back. A registered task stays so until the end of the frame in
+  // which its final callback ran. From the next frame on, the component's per-frame poll runs
+  // the task's callbacks: the files finished since the last poll, then progress while it is due,
+  // and at the end, after the last finished files, exactly one of success and failure. A final
+  // callback that throws is logged and counts as run. Destroying the component stops the
+  // download without a callback. Null is refused.
+  bool MultiDownload(std::shared_ptr<DownloadTask> downloadTask);
+
+ protected:
+  void OnUpdate() override;
+  void OnDestroy() override;
+
  private:
   void Complete(const Engine::WebResponse& response, const OnSuc& onSuc, const OnError& onError);
 
   // Starts a task of a transfer; a failure to start goes to the console and to onError.
   void Start(const std::function<Engine::Task()>& make, const OnError& onError);
+
+  // Runs the callbacks that one registered download has due. Returns whether it has ended.
+  bool Poll(DownloadTask& task);
+
+  using Registration = std::pair<std::shared_ptr<DownloadManager>, std::shared_ptr<DownloadTask>>;
+  // In registration order: at most one after MultiDownload's test.
+  std::vector<Registration> downloadTasks;
+  std::vector<std::shared_ptr<DownloadManager>> delList;
 };
 
 }  // namespace Pexa::PexaSpace

@@ -228,10 +228,12 @@ TEST_F(PexaNetworkTest, ADestroyedComponentEndsItsRequestsWithoutACallback) {
   Outcome outcome;
   network.DoGet(server.Url("/slow"), Answer(outcome), Error(outcome), false, false);
   WaitUntil([&] { return !server.Requests("/slow").empty(); });
+  const Engine::Weak<PexaNetwork> destroyed(network);
   network.DestroySelf();
   Advance(40);
   EXPECT_EQ(outcome.calls, 0);
-  EXPECT_NE(&PexaNetwork::Instance(), &network);
+  EXPECT_FALSE(destroyed);
+  EXPECT_TRUE(PexaNetwork::Instance().IsAlive());
 }
 
 TEST_F(PexaNetworkTest, AJsonPostSendsItsTextAndHeaders) {
