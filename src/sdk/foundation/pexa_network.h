@@ -1,15 +1,21 @@
 // The SDK's HTTP component: the signed GET and form POST of its web services, with the common
-// identity parameters, the identity headers and the loading view. Every operation is called on
-// the main thread, and every callback runs there, in a later frame. A request ends with exactly
-// one of its two callbacks; an absent callback is skipped. When the component is destroyed, its
+// identity parameters, the identity headers and the loading view; JSON posts, single-file
+// downloads, uploads and local reads, which carry no common parameter, no signature and no time
+// limit but give up after 60 seconds in which no byte moves. Every operation is called on the
+// main thread, and every callback runs there, in a later frame. A request ends with exactly one
+// of its two callbacks; an absent callback is skipped. When the component is destroyed, its
 // requests stop without a callback.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/bytes.h"
 #include "base/json.h"
 #include "engine/http.h"
 #include "engine/task.h"
@@ -17,6 +23,9 @@
 #include "sdk/foundation/pexa_ui.h"
 
 namespace Pexa::PexaSpace {
+
+class DownloadManager;
+class DownloadTask;
 
 class PexaNetwork : public PexaSingleUI<PexaNetwork> {
  public:
@@ -63,8 +72,62 @@ class PexaNetwork : public PexaSingleUI<PexaNetwork> {
   // Sets the identity headers whose values are not empty.
   static void AddCommonHeaders(Engine::HttpRequest& request);
 
+  // POSTs JSON text as "application/json;charset=utf-8", with the headers of a map, which may
+  // replace that type; a null map adds none. Answers as DoGet does, without the loading view.
+  void DoPostJson(std::string_view url, std::string jsonData, OnSuc onSuc, OnError onError);
+  void DoPostJson(std::string_view url, const Json& headerDict, std::string jsonData, OnSuc onSuc,
+                  OnError onError);
+  Engine::Task PostJson(std::string url, Json headerDict, std::string jsonData, OnSuc onSuc,
+                        OnError onError);
+
+  // GETs an address into a file, whose folder is made. The file is replaced only once the whole
+  // body has arrived and is on the disk; then onSuc(path). A failed transfer, a status of 400 or
+  // more and a failure to write go to onError. While bytes arrive, onProgress(bytes so far, the
+  // answer's Content-Length or 0) once a frame.
+  void DoDownload(std::string_view url, std::string path, OnProgress onProgress, OnSuc onSuc,
+                  OnError onError);
+  Engine::Task Download(std::string url, std::string path, OnProgress onProgress, OnSuc onSuc,
+                        OnError onError);
+
+  // POSTs a file's bytes, or bytes, as the raw body, with the identity headers. A missing file
+  // gives onError("file not exists") and sends nothing.
+  void UploadFile(std::string_view url, const std::string& filepath, OnSuc onSuc, OnError onError);
+  void UploadFileBytes(std::string_view url, Bytes fileBytes, OnSuc onSuc, OnError onError);
+  Engine::Task UploadBytes(std::string url, Bytes fileBytes, OnSuc onSuc, OnError onError);
+
+  // Reads a file that the SDK's own code names in the streaming-assets or the data folder, or
+  // else GETs the address, and hands over the text URL-escaped; a failed read hands over the
+  // empty text.
+  void DoGetLocalFileContent(std::string filePath, OnSuc onSuc);
+  Engine::Task GetLocalFileContent(std::string filePath, OnSuc onSuc);
+
+  // Starts a multi-file download, and at once reports its progress as (0, total size, 0, file
+  // count, 0). While another is registered it logs an error, refuses the task and returns false:
+  // the refused task never calls back. A registered task stays so until the end of the frame in
+  // which its final callback ran. From the next frame on, the component's per-frame poll runs
+  // the task's callbacks: the files finished since the last poll, then progress while it is due,
+  // and at the end, after the last finished files, exactly one of success and failure. A final
+  // callback that throws is logged and counts as run. Destroying the component stops the
+  // download without a callback. Null is refused.
+  bool MultiDownload(std::shared_ptr<DownloadTask> downloadTask);
+
+ protected:
+  void OnUpdate() override;
+  void OnDestroy() override;
+
  private:
   void Complete(const Engine::WebResponse& response, const OnSuc& onSuc, const OnError& onError);
+
+  // Starts a task of a transfer; a failure to start goes to the console and to onError.
+  void Start(const std::function<Engine::Task()>& make, const OnError& onError);
+
+  // Runs the callbacks that one registered download has due. Returns whether it has ended.
+  bool Poll(DownloadTask& task);
+
+  using Registration = std::pair<std::shared_ptr<DownloadManager>, std::shared_ptr<DownloadTask>>;
+  // In registration order: at most one after MultiDownload's test.
+  std::vector<Registration> downloadTasks;
+  std::vector<std::shared_ptr<DownloadManager>> delList;
 };
 
 }  // namespace Pexa::PexaSpace

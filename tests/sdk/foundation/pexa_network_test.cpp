@@ -130,15 +130,30 @@ TEST_F(PexaNetworkTest, FailuresGoToOnErrorAndAnswersAsTheyStand) {
   EXPECT_EQ(context.hidden, 4);
 }
 
-TEST_F(PexaNetworkTest, ARequestTimesOutAfterThirtySeconds) {
+TEST_F(PexaNetworkTest, RequestsGiveUpOnAServerThatStalls) {
   server.On("/slow", Reply{.body = "0123456789", .stall_after = 2});
-  Outcome outcome;
-  network.DoGet(server.Url("/slow"), Answer(outcome), Error(outcome), false, false);
-  WaitUntil([&] { return !server.Requests("/slow").empty(); });
-  Advance(29);
-  EXPECT_EQ(outcome.calls, 0);
-  Advance(2);
-  EXPECT_EQ(outcome.error, "Request timeout");
+  // A GET has 30 seconds; a download has no limit but gives up after a silent minute.
+  const std::vector<std::pair<std::function<void(Outcome&)>, double>> cases = {
+      {[&](Outcome& outcome) {
+         network.DoGet(server.Url("/slow"), Answer(outcome), Error(outcome), false, false);
+       },
+       30},
+      {[&](Outcome& outcome) {
+         network.DoDownload(server.Url("/slow"), (DataFolder() / "f").string(), nullptr,
+                            Answer(outcome), Error(outcome));
+       },
+       60},
+  };
+  for (const auto& [start, seconds] : cases) {
+    Outcome outcome;
+    const size_t asked = server.Requests("/slow").size();
+    start(outcome);
+    WaitUntil([&] { return server.Requests("/slow").size() > asked; });
+    Advance(seconds - 1);
+    EXPECT_EQ(outcome.calls, 0);
+    Advance(2);
+    EXPECT_EQ(outcome.error, "Request timeout");
+  }
 }
 
 TEST_F(PexaNetworkTest, IdentityHeadersDoNotFollowARedirectToAnotherHost) {
@@ -213,10 +228,95 @@ TEST_F(PexaNetworkTest, ADestroyedComponentEndsItsRequestsWithoutACallback) {
   Outcome outcome;
   network.DoGet(server.Url("/slow"), Answer(outcome), Error(outcome), false, false);
   WaitUntil([&] { return !server.Requests("/slow").empty(); });
+  const Engine::Weak<PexaNetwork> destroyed(network);
   network.DestroySelf();
   Advance(40);
   EXPECT_EQ(outcome.calls, 0);
-  EXPECT_NE(&PexaNetwork::Instance(), &network);
+  EXPECT_FALSE(destroyed);
+  EXPECT_TRUE(PexaNetwork::Instance().IsAlive());
+}
+
+TEST_F(PexaNetworkTest, AJsonPostSendsItsTextAndHeaders) {
+  Outcome outcome;
+  network.DoPostJson(server.Url("/echo"), {{"X-Game", 7}}, R"({"a":1})", Answer(outcome),
+                     Error(outcome));
+  StepUntil([&] { return outcome.calls > 0; });
+  EXPECT_EQ(outcome.answer, "POST");
+  StandIn::Request request = server.Requests("/echo").at(0);
+  EXPECT_EQ(request.body, R"({"a":1})");
+  EXPECT_EQ(request.Header("content-type"), "application/json;charset=utf-8");
+  EXPECT_EQ(request.Header("x-game"), "7");
+  EXPECT_EQ(request.Header("x-f-uid"), "");
+
+  Outcome typed;
+  network.DoPostJson(server.Url("/echo"), {{"content-type", "text/plain"}}, "x", Answer(typed),
+                     Error(typed));
+  StepUntil([&] { return typed.calls > 0; });
+  EXPECT_EQ(server.Requests("/echo").at(1).Header("content-type"), "text/plain");
+
+  Outcome blank;
+  network.DoPostJson(" ", "{}", Answer(blank), Error(blank));
+  EXPECT_EQ(blank.error, "url is null");
+  EXPECT_EQ(context.hidden, 1);
+}
+
+TEST_F(PexaNetworkTest, ADownloadReplacesItsFileOnlyWhenItSucceeds) {
+  server.On("/file", Reply{.body = "0123456789", .stall_after = 4});
+  server.On("/cut", Reply{.body = "0123456789", .cut_after = 4});
+  const std::string target = (DataFolder() / "new" / "folder" / "file").string();
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  Outcome outcome;
+  const auto download = [&](const std::string& url, const std::string& path) {
+    outcome = {};
+    network.DoDownload(
+        url, path, [&](int64_t now, int64_t total) { progress.emplace_back(now, total); },
+        Answer(outcome), Error(outcome));
+  };
+  download(server.Url("/file"), target);
+  WaitUntil([&] { return !progress.empty(); });
+  EXPECT_EQ(progress.back(), (std::pair<int64_t, int64_t>(4, 10)));
+  EXPECT_FALSE(FileExists(target));
+  server.ReleaseStalls();
+  StepUntil([&] { return outcome.calls > 0; });
+  EXPECT_EQ(outcome.answer, target);
+  EXPECT_EQ(ReadFile(target), "0123456789");
+
+  for (const std::string& path : {target, target + "/under-a-file"}) {
+    download(server.Url(path == target ? "/cut" : "/file"), path);
+    StepUntil([&] { return outcome.calls > 0; });
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_TRUE(outcome.error) << path;
+  }
+  EXPECT_EQ(ReadFile(target), "0123456789");
+  EXPECT_EQ(host.Logged("file download failed:"), 2);
+}
+
+TEST_F(PexaNetworkTest, AnUploadSendsTheRawBytesWithTheIdentityHeaders) {
+  Outcome missing;
+  network.UploadFile(server.Url("/echo"), (DataFolder() / "none").string(), Answer(missing),
+                     Error(missing));
+  EXPECT_EQ(missing.error, "file not exists");
+
+  const std::string bytes("a\0b\xff", 4);
+  const fs::path file = Testing::PutFile(DataFolder() / "voice.amr", bytes);
+  Outcome outcome;
+  network.UploadFile(server.Url("/echo"), file.string(), Answer(outcome), Error(outcome));
+  StepUntil([&] { return outcome.calls > 0; });
+  EXPECT_EQ(outcome.answer, "POST");
+  ASSERT_EQ(server.Requests().size(), 1U);
+  EXPECT_EQ(server.Requests().at(0).body, bytes);
+  EXPECT_EQ(server.Requests().at(0).Header("x-f-uid"), "42");
+}
+
+TEST_F(PexaNetworkTest, ALocalFileIsHandedOverEscaped) {
+  const fs::path file = Testing::PutFile(host.info.streaming_assets_folder / "t.txt", "a b中");
+  std::vector<std::string> texts;
+  network.DoGetLocalFileContent(file.string(),
+                                [&](const std::string& text) { texts.push_back(text); });
+  network.DoGetLocalFileContent((host.info.streaming_assets_folder / "none").string(),
+                                [&](const std::string& text) { texts.push_back(text); });
+  StepUntil([&] { return texts.size() == 2; });
+  EXPECT_THAT(texts, ::testing::UnorderedElementsAre("a%20b%e4%b8%ad", ""));
 }
 
 }  // namespace
