@@ -48,7 +48,7 @@ class FileFetch {
       case Outcome::Stopped:
         return;
       case Outcome::NetworkError:
-        Engine::Console::Error(fmt::format("{}: {}", bean_.url, error_));
+        Engine::Console::Error(fmt::format("{}: {}", bean_.name, error_));
         if (task_.CountWebException()) return run_.Stop();
         return GiveBack();
       case Outcome::OtherError:

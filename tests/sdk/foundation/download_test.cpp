@@ -245,7 +245,8 @@ TEST_F(DownloadTest, CutConnectionsAreResumedWithoutUsingRetries) {
 TEST_F(DownloadTest, TheThirtyFirstNetworkErrorFailsTheTask) {
   const std::string content = Content(1'000, 'e');
   server.On("/error", Reply{.body = "busy", .status = 503});
-  const auto task = Task({Bean("error", content), Serve("fine", content)});
+  // One worker: the failing file goes back behind the good one after its first error.
+  const auto task = Task({Bean("error", content), Serve("fine", content)}, 1);
   RunToEnd(task);
   EXPECT_EQ(events.back(), "error 网络异常");
   EXPECT_THAT(server.Requests("/error"), SizeIs(31));
