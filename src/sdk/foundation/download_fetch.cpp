@@ -48,7 +48,7 @@ class FileFetch {
       case Outcome::Stopped:
         return;
       case Outcome::NetworkError:
-        Engine::Console::Error(fmt::format("{}: {}", bean_.url, error_));
+        Engine::Console::Error(fmt::format("{}: {}", bean_.name, error_));
         if (task_.CountWebException()) return run_.Stop();
         return GiveBack();
       case Outcome::OtherError:
@@ -76,7 +76,12 @@ class FileFetch {
     }
     task_.AddDownloadSize(length);
     counted_ = length;
-    return Transfer(length);
+    try {
+      return Transfer(length);
+    } catch (const std::exception& error) {
+      error_ = error.what();
+      return Outcome::OtherError;
+    }
   }
 
   // A partial file of the listed size is checked without a request; a longer one is dropped.
@@ -107,7 +112,9 @@ class FileFetch {
       }
       session_.Pump();
       const double now = Engine::RealTime();
-      if (transfer.Status() == 0 || std::exchange(received, transfer.ReceivedBytes()) != received) {
+      if (const int64_t total = transfer.ReceivedBytes();
+          transfer.Status() == 0 || total != received) {
+        received = total;
         last_read = now;
       } else if (now - last_read >= kReadTimeout && !transfer.IsDone()) {
         error_ = "Read timeout";

@@ -191,7 +191,8 @@ DownloadManager::DownloadManager() = default;
 DownloadManager::~DownloadManager() { StopDownload(); }
 
 DownloadManager& DownloadManager::Instance() {
-  static DownloadManager instance;
+  // Never destroyed: at the end of the process the workers may be gone before it.
+  static DownloadManager& instance = *new DownloadManager();
   return instance;
 }
 

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "base/digest.h"
+#include "engine/java.h"
 #include "sdk/foundation/download_manager.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/foundation/pexa_utils.h"
+#include "sdk/foundation/sdk_context.h"
 #include "services/loopback_server.h"
 #include "support/engine_test.h"
 
@@ -29,6 +31,29 @@ using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
 constexpr std::string_view kPartial = ".pexaTemp_";
+
+// A Java side that counts the threads attached to it; the SDK's log lines reach it too.
+class CountingJava final : public Engine::JavaBridge {
+ public:
+  Engine::JavaValue Call(const Engine::JavaObject&, std::string_view,
+                         const Engine::JavaArguments&) override {
+    return {};
+  }
+  Engine::JavaValue CallStatic(std::string_view, std::string_view,
+                               const Engine::JavaArguments&) override {
+    return {};
+  }
+  Engine::JavaValue GetField(const Engine::JavaObject&, std::string_view) override { return {}; }
+  Engine::JavaValue GetStaticField(std::string_view, std::string_view) override { return {}; }
+  void AttachThread() override { ++attached; }
+
+  std::atomic<int> attached = 0;
+};
+
+class DebugContext final : public SdkContext {
+ public:
+  bool IsDebug() const override { return true; }
+};
 
 // Bytes that differ from file to file and from place to place.
 std::string Content(size_t size, char seed) {
@@ -245,7 +270,8 @@ TEST_F(DownloadTest, CutConnectionsAreResumedWithoutUsingRetries) {
 TEST_F(DownloadTest, TheThirtyFirstNetworkErrorFailsTheTask) {
   const std::string content = Content(1'000, 'e');
   server.On("/error", Reply{.body = "busy", .status = 503});
-  const auto task = Task({Bean("error", content), Serve("fine", content)});
+  // One worker: the failing file goes back behind the good one after its first error.
+  const auto task = Task({Bean("error", content), Serve("fine", content)}, 1);
   RunToEnd(task);
   EXPECT_EQ(events.back(), "error 网络异常");
   EXPECT_THAT(server.Requests("/error"), SizeIs(31));
@@ -329,6 +355,20 @@ TEST_F(DownloadTest, AStoppedRunKeepsItsPartialFileForTheNextTask) {
   EXPECT_THAT(events, ElementsAre("file stop", "success saved"));
   EXPECT_EQ(ReadFile(bean.localPath), content);
   EXPECT_EQ(server.Requests("/stop").at(1).Header("range"), "bytes=60000-");
+}
+
+TEST_F(DownloadTest, InDebugModeEachWorkerAttachesToJava) {
+  CountingJava java;
+  host.java = &java;
+  RunToEnd(Task({Serve("a", "a")}));
+  EXPECT_EQ(java.attached, 0);
+
+  InstallSdkContext(std::make_shared<DebugContext>());
+  RunToEnd(Task({Serve("b", "b"), Serve("c", "c")}, 5));
+  runtime.reset();  // joins the workers
+  InstallSdkContext(nullptr);
+  // Two files need no more than two workers.
+  EXPECT_EQ(java.attached, 2);
 }
 
 TEST_F(DownloadTest, ShutdownEndsStalledWorkersAtOnce) {
