@@ -33,8 +33,9 @@ struct DeploymentSettings : Described {
 
   // The eight addends of the game-server key schedule, which the game server must share.
   std::vector<int32_t> keyScheduleAddends = {
-      0x243F6A88,  static_cast<int32_t>(0x85A308D3), 0x13198A2E, 0x03707344,
-      static_cast<int32_t>(0xA4093822), 0x299F31D0, 0x082EFA98, static_cast<int32_t>(0xEC4E6C89)};
+      0x243F6A88, static_cast<int32_t>(0x85A308D3), 0x13198A2E,
+      0x03707344, static_cast<int32_t>(0xA4093822), 0x299F31D0,
+      0x082EFA98, static_cast<int32_t>(0xEC4E6C89)};
   // The largest game-server frame, and the largest payload inflated from one, in bytes.
   int64_t maxFrameBytes = int64_t{64} << 20;
 };
