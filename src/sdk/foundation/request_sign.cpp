@@ -52,10 +52,7 @@ std::string Sign(std::vector<Entry> entries, std::string_view timstamp, std::str
   }
   std::ranges::stable_sort(sorted, {}, &std::pair<std::u16string, std::string>::first);
   std::string text;
-  for (const auto& [name, value] : sorted) {
-    if (&value != &sorted.front().second) text += '&';
-    text += value;
-  }
+  for (const auto& [name, value] : sorted) text.append(text.empty() ? "" : "&").append(value);
   if (timstamp.empty() || !IsAsciiDigit(timstamp.back())) {
     throw FormatError("the time stamp \"{}\" does not end in a digit", timstamp);
   }

@@ -120,6 +120,20 @@ TEST_F(PexaNetworkTest, WithoutAUserOnlyTheAppsParametersAndHeadersGo) {
   EXPECT_EQ(request.Header("x-f-version"), "2.3");
 }
 
+TEST_F(PexaNetworkTest, CommonParametersJoinTheQueryThatIsThere) {
+  context.identity = {};
+  const auto common = [](std::string url) {
+    url = PexaNetwork::AddCommonParam(std::move(url));
+    return url.substr(0, url.find("&f_timestamp="));
+  };
+  EXPECT_EQ(common("http://h/p"), "http://h/p?f_c_version=1.0.4&version=2.3");
+  EXPECT_EQ(common("http://h/p?"), "http://h/p?&f_c_version=1.0.4&version=2.3");
+  EXPECT_EQ(common("http://h/p?version=9"), "http://h/p?version=9&f_c_version=1.0.4");
+  EXPECT_EQ(common("http://h/p?a=1&version=9"), "http://h/p?a=1&version=9&f_c_version=1.0.4");
+  EXPECT_EQ(common("http://h/p?f_c_version=9"), "http://h/p?f_c_version=9&version=2.3");
+  EXPECT_EQ(host.Logged("Invalid URL parameter pair: "), 1);
+}
+
 TEST_F(PexaNetworkTest, FailuresGoToOnErrorAndAnswersAsTheyStand) {
   server.On("/missing", Reply{.body = "gone", .status = 404});
   server.On("/odd", Reply{.body = R"({"status":0})", .status = 302});
