@@ -27,6 +27,10 @@ struct Rect {
   float height = 0;
 };
 
+// A coordinate in whole pixels, rounded down, and held to a range that no screen leaves, so that a
+// wild size or position in a template cannot overflow. NaN counts as 0.
+int WholePixel(float value);
+
 struct Placed {
   Engine::SceneObject* object;
   Rect rect;

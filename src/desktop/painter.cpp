@@ -142,6 +142,13 @@ void Painter::DrawSprite(SDL_Surface& frame, const Rect& rect,
   if (!cached.picture) return;
   SDL_Rect target = ToPixels(rect);
   if (target.w <= 0 || target.h <= 0) return;
+  if (static_cast<int64_t>(target.w) * target.h > static_cast<int64_t>(frame.w) * frame.h) {
+    // Far larger than what shows of it: scaled as it is drawn, roughly, rather than kept.
+    SDL_SetSurfaceColorMod(cached.picture.get(), color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(cached.picture.get(), color.a);
+    SDL_BlitScaled(cached.picture.get(), nullptr, &frame, &target);
+    return;
+  }
   if (!cached.scaled || cached.scaled->w != target.w || cached.scaled->h != target.h) {
     cached.scaled = CreateSurface(target.w, target.h);
     if (SDL_SoftStretchLinear(cached.picture.get(), nullptr, cached.scaled.get(), nullptr) != 0) {
@@ -169,7 +176,7 @@ Painter::CachedSprite& Painter::SpriteFor(const std::shared_ptr<Engine::Sprite>&
 
 void Painter::DrawText(SDL_Surface& frame, const Engine::TextStyle& style, std::string_view text,
                        const Rect& rect, float scale) {
-  const auto lines = typesetter_.Wrap(style, scale, text, static_cast<int>(rect.width));
+  const auto lines = typesetter_.Wrap(style, scale, text, WholePixel(rect.width));
   const auto line_height = static_cast<float>(typesetter_.LineHeight(style, scale));
   const float height = line_height * static_cast<float>(lines.size());
   float top = style.alignment == Alignment::TopLeft ? rect.y : rect.y + (rect.height - height) / 2;
@@ -189,7 +196,7 @@ void Painter::DrawTextLine(SDL_Surface& frame, const Engine::TextStyle& style,
   const Surface rendered = typesetter_.Render(style, scale, line);
   if (!rendered) return;
   const float x = AlignedX(style.alignment, rect, static_cast<float>(rendered->w));
-  SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(top)), 0, 0};
+  SDL_Rect target{WholePixel(std::round(x)), WholePixel(std::round(top)), 0, 0};
   SDL_BlitSurface(rendered.get(), nullptr, &frame, &target);
 }
 

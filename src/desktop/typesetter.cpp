@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include "base/text.h"
+#include "desktop/layout.h"
 
 namespace Pexa::Desktop {
 namespace {
@@ -148,7 +149,7 @@ Surface Typesetter::Render(const Engine::TextStyle& style, float scale, std::str
 }
 
 _TTF_Font& Typesetter::FontFor(const Engine::TextStyle& style, float scale) {
-  const int size = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  const int size = std::clamp(WholePixel(std::round(style.size * scale)), 1, 1000);
   // Resizing the window changes every size at once, so the old ones go together.
   constexpr size_t kMostFonts = 48;
   if (fonts_.size() >= kMostFonts && !fonts_.contains({style.font.get(), size})) {

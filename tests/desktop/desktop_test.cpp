@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include <SDL.h>
@@ -75,6 +76,17 @@ class Picture {
   int height_ = 0;
   CHandle<stbi_uc, stbi_image_free> pixels_;
 };
+
+// A PNG file of RGBA pixels.
+std::string Png(std::span<const uint8_t> pixels, int width, int height) {
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+      },
+      &png, width, height, 4, pixels.data(), width * 4);
+  return png;
+}
 
 // A WAV file of 16-bit samples, one channel, 8000 a second.
 std::string Wav(const std::vector<int16_t>& samples, uint16_t format = 1) {
@@ -282,13 +294,7 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   // Red and green over blue and nothing.
   const std::array<uint8_t, 16> quarters = {255, 0, 0,   255, 0, 255, 0, 255,
                                             0,   0, 255, 255, 0, 0,   0, 0};
-  std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-      },
-      &png, 2, 2, 4, quarters.data(), 8);
-  PutResource("Icons/Quarters.png", png);
+  PutResource("Icons/Quarters.png", Png(quarters, 2, 2));
   PutResource("Icons/Broken.png", "not a picture");
   PutResource("Views/Texts.json", R"({"use": "Views/Canvas", "children": {
     "Icon": {"position": [-500, 250], "size": [100, 100],
@@ -337,6 +343,24 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   EXPECT_GE(note->top, 360);
   EXPECT_GT(note->bottom - note->top, 2 * 30) << "it wraps to three lines";
   EXPECT_LE(note->bottom, 560);
+}
+
+TEST_F(ViewTest, WildSizesAndPositionsAreDrawnWithoutHarm) {
+  PutResource("Icons/Dot.png", Png(std::array<uint8_t, 4>{255, 255, 255, 255}, 1, 1));
+  PutResource("Views/Wild.json", R"({"use": "Views/Canvas", "children": {
+    "Huge": {"size": [1e30, 1e30], "components": {
+      "Image": {"sprite": "Icons/Dot", "borderWidth": 1e30, "cornerRadius": 1e30},
+      "Text": {"text": "x", "fontSize": 1e30}}},
+    "Far": {"position": [1e38, -1e38], "size": [-1e38, 1e38],
+            "components": {"Image": {"shape": "spinner"}, "Text": {"text": "远", "fontSize": -5}}},
+    "Rows": {"size": [100, 100], "components": {"ScrollView": {}, "Image": {"color": "#00000000"}},
+             "children": {"Content": {"components": {"VerticalLayout": {"spacing": 1e38}},
+                          "children": {"A": {"size": [10, 1e38]}, "B": {"size": [10, 10]}}}}},
+    "Mark": {"anchor": [0, 0, 0, 0], "position": [10, 10], "size": [10, 10],
+             "components": {"Image": {"color": "#FF0000"}}}}})");
+  Engine::Instantiate("Views/Wild");
+  Wheel(640, 360, -3);
+  EXPECT_EQ(Shot("wild").At(10, 709), (Color{255, 0, 0}));
 }
 
 TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
