@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "desktop/characters.h"
 #include "desktop/shapes.h"
 #include "engine/console.h"
 #include "engine/input.h"
@@ -14,22 +15,6 @@ using Engine::SceneObject;
 
 // How far one notch of the wheel scrolls, in canvas units.
 constexpr float kWheelStep = 60;
-
-bool ContinuesCharacter(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
-
-size_t NextCharacter(std::string_view text, size_t offset) {
-  if (offset >= text.size()) return text.size();
-  do ++offset;
-  while (offset < text.size() && ContinuesCharacter(text[offset]));
-  return offset;
-}
-
-size_t PreviousCharacter(std::string_view text, size_t offset) {
-  if (offset == 0) return 0;
-  do --offset;
-  while (offset > 0 && ContinuesCharacter(text[offset]));
-  return offset;
-}
 
 // The nearest control at or above the widget that was hit.
 SceneObject* ControlAt(const Placed* hit) {
