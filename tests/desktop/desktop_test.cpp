@@ -223,7 +223,7 @@ TEST(TypesetterTest, LinesBreakBetweenCharactersButNotInsideWordsOrBeforeClosing
            {"abcdefghijkl", "abcdef", {"abcdef", "ghijkl"}},
            {"登录 Login\n\n第二段", "登录 Login", {"登录 Login", "", "第二段"}},
            {"x", "", {"x"}},
-           {"  缩进 of a paragraph", "  缩进 of a", {"  缩进 of a", "paragraph"}},
+           {"  缩进 of a paragraph", "  缩进 of a para", {"  缩进 of a", "paragraph"}},
        }) {
     const int width = typesetter.Width(style, 1, test.as_wide_as) + 1;
     EXPECT_EQ(typesetter.Wrap(style, 1, test.text, width), test.lines) << test.text;
