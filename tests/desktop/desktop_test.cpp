@@ -155,7 +155,7 @@ class DesktopTest : public ::testing::Test {
 
   // Takes a screenshot. With PEXA_SCREENSHOTS set, a copy goes to that folder, to be looked at.
   Picture Shot(std::string_view name) {
-    const fs::path file = folder.Path() / fmt::format("{}.png", name);
+    const fs::path file = folder.Path() / "shots" / fmt::format("{}.png", name);
     host.Screenshot(file);
     if (const char* keep = std::getenv("PEXA_SCREENSHOTS")) {
       fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
