@@ -83,8 +83,10 @@ void EventRouter::EndEvents(Engine::ScreenSize screen) {
     Hover(moved_to->first, moved_to->second, screen);
   }
   Engine::InputField* field = Engine::InputField::Focused();
-  if (field == typing_.Get()) return;
-  if (Engine::InputField* left = typing_.Get()) left->composition.clear();
+  Engine::InputField* left = typing_.Get();
+  // A field that was destroyed while it had the keyboard leaves the text input on.
+  if (field == left && (field != nullptr) == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (left && left != field) left->composition.clear();
   typing_ = field;
   if (!field) return SDL_StopTextInput();
   const ScreenLayout layout(screen, typesetter_);

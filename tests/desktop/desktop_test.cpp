@@ -436,8 +436,15 @@ TEST_F(ViewTest, TypingGoesToTheFocusedFieldAtItsCaret) {
   Shot("login-typed");
   ClickAt(100, 100);
   EXPECT_EQ(Engine::InputField::Focused(), nullptr);
+  EXPECT_FALSE(SDL_IsTextInputActive());
   Type("x");
   EXPECT_EQ(password.Text(), "秘密pw");
+
+  ClickAt(640, 360);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  login.Destroy();
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "the input method closes with the field";
 }
 
 TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
