@@ -125,6 +125,17 @@ Engine::HostInfo InfoIn(const fs::path& root) {
           .package_name = "com.example.desktop"};
 }
 
+// Counts what the host tells a component.
+class Probe : public Engine::Component {
+ public:
+  std::vector<bool> focus_changes;
+  int pointer_exits = 0;
+
+ protected:
+  void OnFocus(bool has_focus) override { focus_changes.push_back(has_focus); }
+  void OnPointerExit() override { ++pointer_exits; }
+};
+
 class DesktopTest : public ::testing::Test {
  protected:
   explicit DesktopTest(ScreenSize screen = {}, bool headless = true)
@@ -170,6 +181,12 @@ class DesktopTest : public ::testing::Test {
     event.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = x, .y = y};
     Push(event);
     event.button.type = SDL_MOUSEBUTTONUP;
+    Send(event);
+  }
+
+  void MoveTo(int x, int y) {
+    SDL_Event event{};
+    event.motion = {.type = SDL_MOUSEMOTION, .x = x, .y = y};
     Send(event);
   }
 
@@ -478,8 +495,14 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   EXPECT_THAT(chosen, ElementsAre(1)) << "the options closed";
 
   auto& agree = choices.At<Engine::Toggle>("Agree");
+  const auto& probe = agree.Owner().Add<Probe>();
+  MoveTo(560, 190);
   ClickAt(560, 190);
   EXPECT_TRUE(agree.IsOn());
+  MoveTo(565, 195);
+  EXPECT_EQ(probe.pointer_exits, 0);
+  MoveTo(100, 100);
+  EXPECT_EQ(probe.pointer_exits, 1);
 
   // The list spans 440..840 by 410..610 and holds 270 units of rows.
   const auto& list = choices.At<Engine::ScrollView>("List");
@@ -492,14 +515,6 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   EXPECT_EQ(scrolled.At(640, 590), (Color{255, 0, 255}));
   EXPECT_EQ(scrolled.At(640, 405), kBackground) << "rows above the list are clipped";
 }
-
-class FocusProbe : public Engine::Component {
- public:
-  std::vector<bool> changes;
-
- protected:
-  void OnFocus(bool has_focus) override { changes.push_back(has_focus); }
-};
 
 class WindowTest : public DesktopTest {
  protected:
@@ -521,7 +536,7 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
     "children": {"Start": {"use": "Styles/Button"}}})");
   int clicks = 0;
   Engine::Instantiate("Views/Main").At<Engine::Button>("Start").on_click.Add([&] { ++clicks; });
-  auto& probe = Engine::SceneObject::Create("Probe").Add<FocusProbe>();
+  auto& probe = Engine::SceneObject::Create("Probe").Add<Probe>();
   EXPECT_TRUE(host.RunFrame(*runtime));
   // The process's first window.
   SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
@@ -543,10 +558,10 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
   EXPECT_EQ(portrait.At(270 + 45, 480), (Color{0x25, 0x63, 0xEB}));
   EXPECT_EQ(portrait.At(270 + 55, 480), kBackground);
 
-  probe.changes.clear();
+  probe.focus_changes.clear();
   SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_THAT(probe.changes, ElementsAre(false, true));
+  EXPECT_THAT(probe.focus_changes, ElementsAre(false, true));
 
   Push(SDL_Event{.type = SDL_QUIT});
   EXPECT_FALSE(host.RunFrame(*runtime));
