@@ -337,6 +337,7 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   EXPECT_EQ(shot.At(185, 65), (Color{0, 255, 0}));
   EXPECT_EQ(shot.At(95, 155), (Color{0, 0, 255}));
   EXPECT_EQ(shot.At(185, 155), kBackground);
+  EXPECT_GT(shot.At(185, 110).g, 120) << "no dark fringe where the picture fades out";
   EXPECT_EQ(shot.At(85, 65), kBackground);
   EXPECT_EQ(shot.At(290, 110), kBackground) << "a picture that cannot be read is left out";
 
