@@ -392,9 +392,10 @@ TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
               R"({"use": "Views/Canvas", "components": {"Canvas": {"sortingOrder": 10}},
     "children": {"Shade": {"use": "Styles/Modal"}, "Close": {"use": "Styles/Button", "position": [0, -200]}}})");
   int back_clicks = 0;
-  Engine::Instantiate("Views/Behind").At<Engine::Button>("Back").on_click.Add([&] {
-    ++back_clicks;
-  });
+  const auto count_clicks = [&](Engine::SceneObject& view) {
+    view.At<Engine::Button>("Back").on_click.Add([&] { ++back_clicks; });
+  };
+  count_clicks(Engine::Instantiate("Views/Behind"));
   Engine::Instantiate("Views/Decoration");
   ClickAt(640, 360);
   EXPECT_EQ(back_clicks, 1) << "a canvas without a raycaster lets clicks through";
@@ -402,15 +403,19 @@ TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
   const Color bare = Shot("behind").At(100, 100);
   Engine::SceneObject& dialog = Engine::Instantiate("Views/Dialog");
   dialog.At<Engine::Button>("Close").on_click.Add([&] { dialog.SetActive(false); });
-  const Color shaded = Shot("modal").At(100, 100);
+  // A view of a lower order stays below, though it comes later.
+  count_clicks(Engine::Instantiate("Views/Behind"));
+  const Picture modal = Shot("modal");
+  const Color shaded = modal.At(100, 100);
   EXPECT_LT(shaded.r + shaded.g + shaded.b, bare.r + bare.g + bare.b);
+  EXPECT_NE(modal.At(640, 340), (Color{0x25, 0x63, 0xEB}));
 
   ClickAt(640, 360);
   EXPECT_EQ(back_clicks, 1);
   ClickAt(640, 560);
   EXPECT_FALSE(dialog.ActiveSelf());
   ClickAt(640, 360);
-  EXPECT_EQ(back_clicks, 2);
+  EXPECT_EQ(back_clicks, 2) << "the later of the two views behind";
 }
 
 TEST_F(ViewTest, TypingGoesToTheFocusedFieldAtItsCaret) {
