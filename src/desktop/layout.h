@@ -45,8 +45,6 @@ class ScreenLayout {
   // order of the scene.
   ScreenLayout(Engine::ScreenSize screen, Typesetter& typesetter);
 
-  Engine::ScreenSize Screen() const { return screen_; }
-
   // In drawing order: parents before their children, later siblings after earlier ones.
   const std::vector<Placed>& Items() const { return items_; }
   const Placed* Find(const Engine::SceneObject& object) const;
