@@ -225,6 +225,20 @@ class DesktopTest : public ::testing::Test {
   std::optional<Engine::Runtime> runtime{std::in_place, host};
 };
 
+TEST(DesktopHostTest, WithoutADisplayOrAFontItSaysSoAndAHeadlessHostStillRuns) {
+  const Testing::TemporaryFolder folder;
+  ::setenv("SDL_VIDEODRIVER", "absent", 1);
+  EXPECT_THAT([&] { DesktopHost(InfoIn(folder.Path()), {}); },
+              ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("SDL")));
+  EXPECT_THAT(
+      [&] { DesktopHost(InfoIn(folder.Path()), {.headless = true, .font_file = "absent.ttf"}); },
+      ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("absent.ttf")));
+  DesktopHost host(InfoIn(folder.Path()), {.headless = true, .fps = 0});
+  Engine::Runtime runtime(host);
+  EXPECT_TRUE(host.RunFrame(runtime));
+  EXPECT_EQ(host.Screen().width, 1280);
+}
+
 TEST(TypesetterTest, LinesBreakBetweenCharactersButNotInsideWordsOrBeforeClosingMarks) {
   Typesetter typesetter(DesktopOptions().font_file);
   const Engine::TextStyle style;
