@@ -184,6 +184,17 @@ class DesktopTest : public ::testing::Test {
     Send(event);
   }
 
+  // Presses, moves with the button held, and lets go.
+  void Drag(int x, int from_y, int to_y) {
+    SDL_Event event{};
+    event.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = x, .y = from_y};
+    Push(event);
+    event.motion = {.type = SDL_MOUSEMOTION, .state = SDL_BUTTON_LMASK, .x = x, .y = to_y};
+    Push(event);
+    event.button = {.type = SDL_MOUSEBUTTONUP, .button = SDL_BUTTON_LEFT, .x = x, .y = to_y};
+    Send(event);
+  }
+
   void MoveTo(int x, int y) {
     SDL_Event event{};
     event.motion = {.type = SDL_MOUSEMOTION, .x = x, .y = y};
@@ -499,7 +510,7 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
                "children": {
                  "One": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#FF0000"}}},
                  "Two": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#00FF00"}}},
-                 "Three": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#0000FF"}}},
+                 "Three": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#0000FF"}, "Button": {}}},
                  "Four": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#FF00FF"}}}}}}}}})");
   Engine::SceneObject& choices = Engine::Instantiate("Views/Choices");
   auto& server = choices.At<Engine::Dropdown>("Server");
@@ -534,6 +545,15 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   const Picture scrolled = Shot("list-bottom");
   EXPECT_EQ(scrolled.At(640, 590), (Color{255, 0, 255}));
   EXPECT_EQ(scrolled.At(640, 405), kBackground) << "rows above the list are clipped";
+
+  // Row Three spans 480..540, and after the drag 515..575.
+  int three_clicks = 0;
+  choices.At<Engine::Button>("List/Content/Three").on_click.Add([&] { ++three_clicks; });
+  Drag(640, 500, 535);
+  EXPECT_FLOAT_EQ(list.normalized_position.y, 0.5f);
+  EXPECT_EQ(three_clicks, 0) << "a drag clicks nothing";
+  Drag(640, 545, 548);
+  EXPECT_EQ(three_clicks, 1) << "a tap that wobbles still clicks";
 }
 
 class WindowTest : public DesktopTest {
