@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/host.h"
+
 namespace Pexa::PexaSpace {
 namespace {
 
@@ -9,6 +11,8 @@ std::mutex mutex;
 std::shared_ptr<SdkContext> installed;  // guarded by mutex
 
 }  // namespace
+
+bool SdkContext::IsLandscape() const { return !Engine::GetHost().Screen().IsPortrait(); }
 
 void InstallSdkContext(std::shared_ptr<SdkContext> context) {
   if (!context) context = std::make_shared<SdkContext>();

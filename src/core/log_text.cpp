@@ -1,0 +1,111 @@
+#include "core/log_text.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <cxxabi.h>
+
+#include "base/text.h"
+
+#ifdef PEXA_HAVE_BACKTRACE
+// The few entry points of the compiler's libbacktrace that the call sites need.
+extern "C" {
+struct backtrace_state;
+using backtrace_error_callback = void (*)(void* data, const char* message, int error);
+using backtrace_full_callback = int (*)(void* data, uintptr_t pc, const char* file, int line,
+                                        const char* function);
+backtrace_state* backtrace_create_state(const char* file, int threaded,
+                                        backtrace_error_callback on_error, void* data);
+int backtrace_full(backtrace_state* state, int skip, backtrace_full_callback on_frame,
+                   backtrace_error_callback on_error, void* data);
+}
+#endif
+
+namespace Pexa::QuolvanCore::LogText {
+
+namespace {
+
+constexpr std::string_view kLoggerMethods = "HandleMessage,Debug,Info,Warning,Error,";
+
+// A linkage name demangled, or the plain name that a build with less debug information records.
+std::string Demangled(const char* function) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(function, nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(function);
+}
+
+bool Opens(char c) { return c == '<' || c == '(' || c == '{' || c == '['; }
+bool Closes(char c) { return c == '>' || c == ')' || c == '}' || c == ']'; }
+
+// The index of the last `wanted` outside brackets, or npos.
+size_t LastOutsideBrackets(std::string_view name, std::string_view wanted) {
+  int depth = 0;
+  size_t found = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (depth == 0 && name.substr(i).starts_with(wanted)) found = i;
+    if (Opens(name[i])) ++depth;
+    if (Closes(name[i])) --depth;
+  }
+  return found;
+}
+
+// Splits "void Pexa::Foo<int>::Bar<char>(int) const" into "Pexa::Foo<int>" and "Bar".
+std::pair<std::string_view, std::string_view> TypeAndMethod(std::string_view name) {
+  if (const size_t close = name.rfind(')'); close != std::string_view::npos) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+      if (Closes(name[i])) ++depth;
+      if (Opens(name[i]) && --depth == 0) {
+        name = name.substr(0, i);
+        break;
+      }
+    }
+  }
+  if (const size_t space = LastOutsideBrackets(name, " "); space != std::string_view::npos) {
+    name.remove_prefix(space + 1);
+  }
+  std::string_view type;
+  if (const size_t split = LastOutsideBrackets(name, "::"); split != std::string_view::npos) {
+    type = name.substr(0, split);
+    name.remove_prefix(split + 2);
+  }
+  if (!name.starts_with("operator")) name = name.substr(0, name.find('<'));
+  return {type, name};
+}
+
+void AppendFrame(std::string& text, std::string_view file, int line, const char* function) {
+  if (line == 0 || function == nullptr) return;
+  const std::string name = Demangled(function);
+  const auto [type, method] = TypeAndMethod(name);
+  if (Contains(kLoggerMethods, method)) return;
+  text += "at ";
+  if (!type.empty()) fmt::format_to(std::back_inserter(text), "{}.", type);
+  fmt::format_to(std::back_inserter(text), "{}( in {}:{})\n", method, file, line);
+}
+
+}  // namespace
+
+void AppendCallSites(std::string& text) {
+#ifdef PEXA_HAVE_BACKTRACE
+  static backtrace_state* const state =
+      backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
+  if (state == nullptr) return;
+  backtrace_full(
+      state, 1,
+      [](void* data, uintptr_t, const char* file, int line, const char* function) {
+        AppendFrame(*static_cast<std::string*>(data), file == nullptr ? "" : file, line, function);
+        return 0;
+      },
+      [](void*, const char*, int) {}, &text);
+#else
+  (void)text;
+#endif
+}
+
+void AppendException(std::string& text, const std::exception& ex) {
+  text += ex.what();
+  text += "\n\n";
+}
+
+}  // namespace Pexa::QuolvanCore::LogText

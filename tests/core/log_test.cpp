@@ -1,0 +1,240 @@
+#include "core/log.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+
+#include "core/framework_log.h"
+#include "support/engine_test.h"
+
+namespace {
+
+// A part that counts how often it is turned into text.
+struct Counted {
+  static inline int formatted = 0;
+};
+
+}  // namespace
+
+template <>
+struct fmt::formatter<Counted> : fmt::formatter<std::string_view> {
+  auto format(const Counted&, fmt::format_context& context) const {
+    ++Counted::formatted;
+    return fmt::formatter<std::string_view>::format("counted", context);
+  }
+};
+
+namespace Pexa::QuolvanCore {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class Recorder : public LoggerUtility {
+ public:
+  void Debug(std::string_view message) override { Keep("debug", message); }
+  void Info(std::string_view message) override { Keep("info", message); }
+  void Warning(std::string_view message) override { Keep("warning", message); }
+  void Error(std::string_view message) override { Keep("error", message); }
+
+  std::vector<std::string> Lines() const {
+    const std::scoped_lock lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  void Keep(std::string_view sink, std::string_view message) {
+    const std::scoped_lock lock(mutex_);
+    lines_.push_back(fmt::format("{} {}", sink, message));
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// The message without its call-site lines.
+std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
+
+void Send() { Log::Info("from Send"); }
+void Warn() { Log::Info("from Warn"); }
+
+TEST(CoreLog, IsSilentAndFormatsNothingUntilALevelAndASinkAreSet) {
+  Log::Error(Counted{});
+  Log::Level = Log::LogLevel::All;
+  Log::Error(Counted{});
+  EXPECT_EQ(Counted::formatted, 0);
+
+  auto recorder = std::make_shared<Recorder>();
+  Log::Init(recorder);
+  Log::Level = Log::LogLevel::Off;
+  Log::Error(Counted{});
+  EXPECT_EQ(Counted::formatted, 0);
+  EXPECT_THAT(recorder->Lines(), IsEmpty());
+}
+
+TEST(CoreLog, PassesTheLevelsThatTheMaskHas) {
+  auto recorder = std::make_shared<Recorder>();
+  Log::Init(recorder);
+  Log::Level = Log::LogLevel::Warning;
+  Log::Debug("d");
+  Log::Info("i");
+  Log::Warning("w");
+  Log::Error("e");
+  EXPECT_FALSE(Log::IsInfo());
+  EXPECT_FALSE(Log::IsDebug());
+  std::vector<std::string> lines;
+  for (const std::string& line : recorder->Lines()) lines.push_back(FirstLine(line));
+  EXPECT_THAT(lines, ElementsAre("warning Waining:w", "error Error:e"));
+  Log::Assert(false, "x");
+}
+
+TEST(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
+  auto recorder = std::make_shared<Recorder>();
+  Log::Init(recorder);
+  Log::Level = Log::LogLevel::All;
+  const char* absent = nullptr;
+  Log::Info("a", 1, std::optional<int>(), absent, "b", 2.5, nullptr);
+  const std::string message = recorder->Lines().at(0);
+  EXPECT_THAT(message, StartsWith("info Info:a1b2.5\n"));
+  EXPECT_THAT(message, MatchesRegex("[^\n]*\n(at [^\n]+\\( in [^\n]+:[0-9]+\\)\n)*"));
+  EXPECT_THAT(message, HasSubstr("log_test.cpp:")) << "the test's own frame is listed";
+
+  Send();
+  Warn();
+  EXPECT_THAT(recorder->Lines().at(1), HasSubstr("at Send( in "));
+  EXPECT_THAT(recorder->Lines().at(2), Not(HasSubstr("Warn(")));
+}
+
+TEST(CoreLog, TheExceptionFormsCarryTheMessageInsteadOfFrames) {
+  auto recorder = std::make_shared<Recorder>();
+  Log::Init(recorder);
+  Log::Level = Log::LogLevel::All;
+  Log::Warning(std::runtime_error("broken"), "x");
+  Log::Error(std::runtime_error("worse"), "y", "z");
+  EXPECT_THAT(recorder->Lines(),
+              ElementsAre("warning Waining:x\nbroken\n\n", "error Error:yz\nworse\n\n"));
+
+  auto replacement = std::make_shared<Recorder>();
+  Log::Init(replacement);
+  Log::Error(std::runtime_error("third"));
+  EXPECT_EQ(recorder->Lines().size(), 2u);
+  EXPECT_THAT(replacement->Lines(), ElementsAre("error Error:\nthird\n\n"));
+}
+
+}  // namespace
+}  // namespace Pexa::QuolvanCore
+
+namespace Pexa::Vorth::Log {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using FrameworkLog = Testing::EngineTest;
+
+class Silent : public ILogger {
+ public:
+  void Debug(std::string_view) override {}
+  void Info(std::string_view) override {}
+  void Warning(std::string_view) override {}
+  void Error(std::string_view) override {}
+};
+
+TEST_F(FrameworkLog, WritesColouredLinesToTheConsoleFromTheStart) {
+  Step(3);
+  Log::Info("a", 1);
+  Log::Warning("w", nullptr, "x");
+  Log::Error("two\nlines");
+  EXPECT_THAT(
+      host.Lines(Engine::ConsoleLevel::Plain),
+      ElementsAre(MatchesRegex(
+          "\\[[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{3}\\] \\[3\\] <color=#5FA1E3>Info:a,1</color>")));
+  EXPECT_THAT(host.Warnings(), ElementsAre(HasSubstr("] <color=#D8C10B>Waining:w,,x</color>")));
+  EXPECT_THAT(host.Errors(), ElementsAre(HasSubstr("] <color=#E53D3D>Error:two</color>\nlines")));
+  EXPECT_THROW(EngineLogger::GetColorLog("x", 4), RangeError);
+}
+
+TEST_F(FrameworkLog, ALevelThatIsOffInstallsNothing) {
+  Log::LEVEL = Log::LogLevel::Error;
+  Log::Warning("w");
+  EXPECT_EQ(Log::LOGGER(), nullptr);
+  Log::Error("e");
+  EXPECT_NE(std::dynamic_pointer_cast<EngineLogger>(Log::LOGGER()), nullptr);
+
+  EXPECT_FALSE(Log::IsInfo());
+  EXPECT_TRUE(Log::IsError());
+  Log::LEVEL = Log::LogLevel::Warning;
+  EXPECT_TRUE(Log::IsWarning(Log::LogLevel::Debug));
+  EXPECT_FALSE(Log::IsInfo(Log::LogLevel::Error));
+  Log::LEVEL = Log::LogLevel::All;
+  EXPECT_FALSE(Log::IsDebug(Log::LogLevel::Info));
+}
+
+TEST_F(FrameworkLog, KeepsASinkOfTheSameClassAndCanRemoveIt) {
+  auto first = std::make_shared<Silent>();
+  Log::Init(first);
+  Log::Init(std::make_shared<Silent>());
+  EXPECT_EQ(Log::LOGGER(), first);
+  Log::Info("unseen");
+  EXPECT_THAT(host.Lines(), IsEmpty());
+  Log::Init(nullptr);
+  EXPECT_EQ(Log::LOGGER(), nullptr);
+  Log::Info("seen");
+  EXPECT_THAT(host.Lines(), ElementsAre(HasSubstr("Info:seen")));
+}
+
+TEST_F(FrameworkLog, ListsEveryNestedException) {
+  try {
+    try {
+      try {
+        throw std::runtime_error("disk");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("file"));
+      }
+    } catch (...) {
+      std::throw_with_nested(std::runtime_error("save"));
+    }
+  } catch (const std::exception& error) {
+    Log::Error(error, "a");
+    Log::Error("b", error);
+  }
+  const std::string blocks =
+      "\n--- be caused by inner exception ---\nfile\n\n--- End of inner exception stack trace ---\n"
+      "\n--- be caused by inner exception ---\ndisk\n\n--- End of inner exception stack trace "
+      "---\n";
+  EXPECT_EQ(Log::HandleMessage(std::runtime_error("x"), "p", 1), "p,1\nx\n\n");
+  ASSERT_EQ(host.Errors().size(), 2u);
+  EXPECT_THAT(host.Errors()[0], HasSubstr("Error:a</color>\nsave\n\n" + blocks));
+  EXPECT_THAT(host.Errors()[1], HasSubstr("Error:b</color>\nsave\n\n" + blocks));
+}
+
+TEST_F(FrameworkLog, TracesCallSitesOnlyWhenAsked) {
+  EXPECT_EQ(Log::HandleMessage("a", 2), "a,2");
+  Log::IS_TRACE = true;
+  EXPECT_THAT(Log::HandleMessage("a", 2), MatchesRegex("a,2\n(at [^\n]+\n)+"));
+  EXPECT_THAT(Log::HandleMessage("a", 2), HasSubstr("log_test.cpp:"));
+}
+
+TEST_F(FrameworkLog, TheUpdateDriverCountsFramesAndRunsItsCallback) {
+  UpdateDriver& driver = UpdateDriver::Instance();
+  int updates = 0;
+  driver.update = [&] { ++updates; };
+  Step(2);
+  EXPECT_EQ(&UpdateDriver::Instance(), &driver);
+  EXPECT_EQ(driver.frameCount, 2);
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(driver.Owner().Name(), "UpdateDriver");
+  EXPECT_TRUE(driver.Owner().IsKeptAcrossScenes());
+}
+
+}  // namespace
+}  // namespace Pexa::Vorth::Log
