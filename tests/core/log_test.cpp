@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "core/framework_log.h"
+#include "core/recording_logger.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -38,27 +39,7 @@ using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class Recorder : public LoggerUtility {
- public:
-  void Debug(std::string_view message) override { Keep("debug", message); }
-  void Info(std::string_view message) override { Keep("info", message); }
-  void Warning(std::string_view message) override { Keep("warning", message); }
-  void Error(std::string_view message) override { Keep("error", message); }
-
-  std::vector<std::string> Lines() const {
-    const std::scoped_lock lock(mutex_);
-    return lines_;
-  }
-
- private:
-  void Keep(std::string_view sink, std::string_view message) {
-    const std::scoped_lock lock(mutex_);
-    lines_.push_back(fmt::format("{} {}", sink, message));
-  }
-
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using Recorder = Testing::RecordingLogger;
 
 // The message without its call-site lines.
 std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
@@ -139,7 +120,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
-using FrameworkLog = Testing::EngineTest;
+using FrameworkLog = Pexa::Testing::EngineTest;
 
 class Silent : public ILogger {
  public:
