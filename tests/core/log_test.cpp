@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/describe.h"
 #include "core/framework_log.h"
 #include "core/recording_logger.h"
 #include "support/engine_test.h"
@@ -75,6 +76,7 @@ TEST(CoreLog, PassesTheLevelsThatTheMaskHas) {
   for (const std::string& line : recorder->Lines()) lines.push_back(FirstLine(line));
   EXPECT_THAT(lines, ElementsAre("warning Waining:w", "error Error:e"));
   Log::Assert(false, "x");
+  EXPECT_EQ(TypeOf<Log::LogLevel>().ParseEnum("Info"), 14) << "the game sets levels by name";
 }
 
 TEST(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
@@ -158,6 +160,7 @@ TEST_F(FrameworkLog, ALevelThatIsOffInstallsNothing) {
   EXPECT_FALSE(Log::IsInfo(Log::LogLevel::Error));
   Log::LEVEL = Log::LogLevel::All;
   EXPECT_FALSE(Log::IsDebug(Log::LogLevel::Info));
+  EXPECT_EQ(TypeOf<Log::LogLevel>().EnumText(-1), "All");
 }
 
 TEST_F(FrameworkLog, KeepsASinkOfTheSameClassAndCanRemoveIt) {
