@@ -1,6 +1,7 @@
 // Time as the frame loop sees it, in seconds since the Runtime started.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace Pexa::Engine {
@@ -13,6 +14,10 @@ inline constexpr double kMaxFrameTime = 1.0 / 3;
 
 // The host's clock at this moment. Any thread.
 double RealTime();
+
+// The date and time of day, from the host while a Runtime exists and from the system otherwise.
+// Any thread.
+std::chrono::system_clock::time_point WallClock();
 
 // Game time at the start of this frame: the sum of all DeltaTime. Any thread.
 double Time();

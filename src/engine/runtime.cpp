@@ -119,6 +119,10 @@ Host& GetHost() { return State().host; }
 
 double RealTime() { return GetHost().MonotonicSeconds() - State().started; }
 
+std::chrono::system_clock::time_point WallClock() {
+  return IsRunning() ? GetHost().WallClock() : std::chrono::system_clock::now();
+}
+
 double Time() { return State().time; }
 
 int64_t FrameCount() { return State().frame_count; }
