@@ -62,6 +62,11 @@ struct DesktopHost::Parts {
   }
 
   void Show() {
+    // A window that is minimised, or as small as nothing, shows nothing.
+    if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) != 0 || screen.width <= 0 ||
+        screen.height <= 0) {
+      return;
+    }
     Draw();
     SDL_Surface* shown = SDL_GetWindowSurface(window.get());
     if (!shown || SDL_BlitSurface(frame.get(), nullptr, shown, nullptr) != 0 ||
@@ -121,9 +126,10 @@ bool DesktopHost::RunFrame(Engine::Runtime& runtime) {
   runtime.RunFrame();
   parts.opener.Reap();
   Engine::LogErrors([&] {
-    parts.router.FollowFocus(parts.screen);
+    parts.router.EndEvents(parts.screen);
     if (parts.window) parts.Show();
   });
+  parts.typesetter.EndFrame();
   parts.WaitForNextFrame();
   return !ExitStatus();
 }

@@ -71,14 +71,15 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
         }
         break;
       case SDL_MOUSEMOTION:
-        Hover(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), screen);
+        pointer_moved_to_.emplace(static_cast<float>(event.motion.x),
+                                  static_cast<float>(event.motion.y));
         break;
       case SDL_MOUSEWHEEL:
         Scroll(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
                event.wheel.preciseY, screen);
         break;
       case SDL_KEYDOWN:
-        PressKey(event.key.keysym);
+        PressKey(event.key.keysym, event.key.repeat != 0);
         break;
       case SDL_TEXTINPUT:
         Type(event.text.text);
@@ -92,7 +93,10 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
   });
 }
 
-void EventRouter::FollowFocus(Engine::ScreenSize screen) {
+void EventRouter::EndEvents(Engine::ScreenSize screen) {
+  if (const auto moved_to = std::exchange(pointer_moved_to_, std::nullopt)) {
+    Hover(moved_to->first, moved_to->second, screen);
+  }
   Engine::InputField* field = Engine::InputField::Focused();
   if (field == typing_.Get()) return;
   if (Engine::InputField* left = typing_.Get()) left->composition.clear();
@@ -169,16 +173,20 @@ void EventRouter::Click(SceneObject& control) {
   control.Click();
 }
 
-void EventRouter::PressKey(const SDL_Keysym& key) {
+void EventRouter::PressKey(const SDL_Keysym& key, bool repeated) {
+  // A key that is held down repeats its edit, but goes down only once.
+  const auto press = [repeated](Engine::Key pressed) {
+    if (!repeated) Engine::GetInput().PressKey(pressed);
+  };
   switch (key.sym) {
     case SDLK_TAB:
-      return Engine::GetInput().PressKey(Engine::Key::Tab);
+      return press(Engine::Key::Tab);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return Engine::GetInput().PressKey(Engine::Key::Enter);
+      return press(Engine::Key::Enter);
     case SDLK_ESCAPE:
       open_dropdown_ = {};
-      return Engine::GetInput().PressKey(Engine::Key::Escape);
+      return press(Engine::Key::Escape);
     default:
       break;
   }

@@ -2,7 +2,9 @@
 // widgets, as a player would operate them. Main thread.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <SDL_events.h>
 
@@ -22,9 +24,10 @@ class EventRouter {
   // modal view's backdrop, keeps it. What a widget's handler throws is logged.
   void Handle(const SDL_Event& event, Engine::ScreenSize screen);
 
-  // Starts the system's text input, with the input method placed at the field, when a field gains
-  // the keyboard, and stops it when none has it.
-  void FollowFocus(Engine::ScreenSize screen);
+  // Ends the events of a frame. The pointer's moves count only where it came to rest, which spares
+  // laying out the screen for each. Then the system's text input starts, with the input method
+  // placed at the field, when a field gains the keyboard, and stops when none has it.
+  void EndEvents(Engine::ScreenSize screen);
 
   // The drop-down whose options are showing, or null.
   const Engine::Dropdown* OpenDropdown() const;
@@ -37,7 +40,7 @@ class EventRouter {
   // Chooses the option under the pointer, if any, and closes the options.
   void ChooseOption(float x, float y, const ScreenLayout& layout);
   void Click(Engine::SceneObject& control);
-  void PressKey(const SDL_Keysym& key);
+  void PressKey(const SDL_Keysym& key, bool repeated);
   void Edit(Engine::InputField& field, const SDL_Keysym& key);
   void Type(std::string_view typed);
 
@@ -46,6 +49,7 @@ class EventRouter {
   Engine::Weak<Engine::SceneObject> hovered_;
   Engine::Weak<Engine::Dropdown> open_dropdown_;
   Engine::Weak<Engine::InputField> typing_;
+  std::optional<std::pair<float, float>> pointer_moved_to_;
 };
 
 }  // namespace Pexa::Desktop

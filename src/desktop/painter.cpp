@@ -37,6 +37,8 @@ Color Faded(Color color, float share) {
   return color;
 }
 
+uint8_t Dimmed(uint8_t channel) { return static_cast<uint8_t>(channel * 78 / 100); }
+
 float AlignedX(Alignment alignment, const Rect& rect, float width) {
   switch (alignment) {
     case Alignment::Center:
@@ -116,32 +118,39 @@ void Painter::DrawItem(SDL_Surface& frame, const Placed& item) {
 
 void Painter::DrawImage(SDL_Surface& frame, const Placed& item, const Engine::Image& image) {
   const float radius = image.corner_radius * item.scale;
+  Color color = image.color;
+  // A control that the player cannot operate shows it, as greyed out.
+  if (const auto* control = item.object->Get<Engine::Control>();
+      control && !control->interactable) {
+    color = Faded({Dimmed(color.r), Dimmed(color.g), Dimmed(color.b), color.a}, 0.5f);
+  }
   if (image.sprite) {
-    DrawSprite(frame, item.rect, image);
+    DrawSprite(frame, item.rect, image.sprite, color);
   } else if (image.shape == Engine::Image::Shape::Spinner) {
-    return DrawSpinner(frame, item.rect, image.color);
+    return DrawSpinner(frame, item.rect, color);
   } else {
-    FillRoundedBox(frame, item.rect, radius, image.color);
+    FillRoundedBox(frame, item.rect, radius, color);
   }
   if (image.border_width > 0) {
     StrokeRoundedBox(frame, item.rect, radius, image.border_width * item.scale, image.border_color);
   }
 }
 
-void Painter::DrawSprite(SDL_Surface& frame, const Rect& rect, const Engine::Image& image) {
-  CachedSprite& cached = SpriteFor(image.sprite);
+void Painter::DrawSprite(SDL_Surface& frame, const Rect& rect,
+                         const std::shared_ptr<Engine::Sprite>& sprite, Color color) {
+  CachedSprite& cached = SpriteFor(sprite);
   if (!cached.picture) return;
   SDL_Rect target = ToPixels(rect);
   if (target.w <= 0 || target.h <= 0) return;
   if (!cached.scaled || cached.scaled->w != target.w || cached.scaled->h != target.h) {
     cached.scaled = CreateSurface(target.w, target.h);
     if (SDL_SoftStretchLinear(cached.picture.get(), nullptr, cached.scaled.get(), nullptr) != 0) {
-      throw SdlError(fmt::format("cannot scale the picture {}", image.sprite->Name()));
+      throw SdlError(fmt::format("cannot scale the picture {}", sprite->Name()));
     }
     SDL_SetSurfaceBlendMode(cached.scaled.get(), SDL_BLENDMODE_BLEND);
   }
-  SDL_SetSurfaceColorMod(cached.scaled.get(), image.color.r, image.color.g, image.color.b);
-  SDL_SetSurfaceAlphaMod(cached.scaled.get(), image.color.a);
+  SDL_SetSurfaceColorMod(cached.scaled.get(), color.r, color.g, color.b);
+  SDL_SetSurfaceAlphaMod(cached.scaled.get(), color.a);
   SDL_BlitSurface(cached.scaled.get(), nullptr, &frame, &target);
 }
 
@@ -164,8 +173,13 @@ void Painter::DrawText(SDL_Surface& frame, const Engine::TextStyle& style, std::
   const auto line_height = static_cast<float>(typesetter_.LineHeight(style, scale));
   const float height = line_height * static_cast<float>(lines.size());
   float top = style.alignment == Alignment::TopLeft ? rect.y : rect.y + (rect.height - height) / 2;
+  const SDL_Rect& clip = frame.clip_rect;
   for (const std::string_view line : lines) {
-    DrawTextLine(frame, style, line, rect, top, scale);
+    // A long text in a scroll view shows only a few of its lines.
+    if (top + line_height > static_cast<float>(clip.y) &&
+        top < static_cast<float>(clip.y + clip.h)) {
+      DrawTextLine(frame, style, line, rect, top, scale);
+    }
     top += line_height;
   }
 }

@@ -31,7 +31,8 @@ class Painter {
 
   void DrawItem(SDL_Surface& frame, const Placed& item);
   void DrawImage(SDL_Surface& frame, const Placed& item, const Engine::Image& image);
-  void DrawSprite(SDL_Surface& frame, const Rect& rect, const Engine::Image& image);
+  void DrawSprite(SDL_Surface& frame, const Rect& rect,
+                  const std::shared_ptr<Engine::Sprite>& sprite, Engine::Color color);
   void DrawText(SDL_Surface& frame, const Engine::TextStyle& style, std::string_view text,
                 const Rect& rect, float scale);
   // One line, placed across `rect` as the style aligns it, with its top at `top`.

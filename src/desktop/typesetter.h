@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,19 +41,32 @@ class Typesetter {
   // One line, in the style's colour; null for an empty line.
   Surface Render(const Engine::TextStyle& style, float scale, std::string_view line);
 
+  // Forgets the wrapped texts that were not asked for since the last call. Wrap remembers its
+  // answers, since a long text is laid out and drawn in every frame.
+  void EndFrame();
+
  private:
   struct CloseFont {
     void operator()(_TTF_Font* font) const;
   };
   using FontHandle = std::unique_ptr<_TTF_Font, CloseFont>;
 
+  struct Wrapped {
+    std::vector<std::pair<size_t, size_t>> lines;  // the start and length of each
+    bool used = true;
+  };
+
   _TTF_Font& FontFor(const Engine::TextStyle& style, float scale);
+  static std::vector<std::pair<size_t, size_t>> Break(_TTF_Font& font, std::string_view text,
+                                                      int width);
 
   std::string host_font_;
   // Each entry keeps its asset, whose bytes the font reads from, and so its address unique.
   std::map<std::pair<const Engine::Font*, int>,
            std::pair<std::shared_ptr<const Engine::Font>, FontHandle>>
       fonts_;
+  // By font, width and text.
+  std::unordered_map<std::string, Wrapped> wrapped_;
 };
 
 }  // namespace Pexa::Desktop

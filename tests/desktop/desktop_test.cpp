@@ -12,6 +12,7 @@
 #include "base/raii.h"
 #include "base/text.h"
 #include "desktop/desktop_host.h"
+#include "desktop/typesetter.h"
 #include "engine/input.h"
 #include "engine/media.h"
 #include "engine/view_template.h"
@@ -195,6 +196,32 @@ class DesktopTest : public ::testing::Test {
   std::optional<Engine::Runtime> runtime{std::in_place, host};
 };
 
+TEST(TypesetterTest, LinesBreakBetweenCharactersButNotInsideWordsOrBeforeClosingMarks) {
+  Typesetter typesetter(DesktopOptions().font_file);
+  const Engine::TextStyle style;
+  struct Case {
+    std::string_view text;
+    std::string_view as_wide_as;  // what just fits on a line
+    std::vector<std::string_view> lines;
+  };
+  for (const Case& test : std::initializer_list<Case>{
+           {"一二三四五六七八", "一二三四五", {"一二三四五", "六七八"}},
+           {"一二三四，五六", "一二三四", {"一二三", "四，五六"}},
+           {"ab hello world", "ab hello wo", {"ab hello", "world"}},
+           {"abcdefghijkl", "abcdef", {"abcdef", "ghijkl"}},
+           {"登录 Login\n\n第二段", "登录 Login", {"登录 Login", "", "第二段"}},
+           {"x", "", {"x"}},
+       }) {
+    const int width = typesetter.Width(style, 1, test.as_wide_as) + 1;
+    EXPECT_EQ(typesetter.Wrap(style, 1, test.text, width), test.lines) << test.text;
+    // A second time from what it remembers, and again once that is forgotten.
+    EXPECT_EQ(typesetter.Wrap(style, 1, test.text, width), test.lines) << test.text;
+    typesetter.EndFrame();
+    typesetter.EndFrame();
+    EXPECT_EQ(typesetter.Wrap(style, 1, test.text, width), test.lines) << test.text;
+  }
+}
+
 // Where a view's boxes land on a screen of each shape.
 struct ScalingCase {
   ScreenSize screen;
@@ -269,6 +296,8 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
     "Bad": {"position": [-350, 250], "size": [100, 100],
             "components": {"Image": {"sprite": "Icons/Broken"}}},
     "Busy": {"use": "Styles/Spinner", "position": [500, 250]},
+    "Off": {"use": "Styles/Button", "position": [0, 100], "components": {"Button": {"interactable": false}},
+            "children": {"Text": {"components": {"Text": {"text": "已售罄"}}}}},
     "Ok": {"use": "Styles/Button", "position": [0, 200],
            "children": {"Text": {"components": {"Text": {"text": "登录 Login"}}}}},
     "Paper": {"position": [0, -100], "size": [400, 300],
@@ -290,6 +319,9 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   // The button spans 520..760 by 128..192.
   EXPECT_EQ(shot.At(528, 160), (Color{0x25, 0x63, 0xEB}));
   EXPECT_EQ(shot.At(752, 135), (Color{0x25, 0x63, 0xEB}));
+  const Color off = shot.At(528, 260);
+  EXPECT_LT(off.r + off.g + off.b, 0x25 + 0x63 + 0xEB)
+      << "a button that cannot be pressed is dimmed";
   const auto label = shot.Bounds({500, 100, 780, 220}, IsLight);
   ASSERT_TRUE(label);
   EXPECT_GT(label->left, 540);
