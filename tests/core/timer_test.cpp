@@ -166,6 +166,19 @@ TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback)
   EXPECT_THAT(failures->Lines(), testing::Each(testing::HasSubstr("on the thread")));
 }
 
+TEST(TimerManager, TheGameClockEndsTheDeviceClockThread) {
+  TimerManager::Init(std::make_shared<SystemGetTime>());
+  auto clock = std::make_shared<ManualClock>();
+  TimerManager::Init(clock);
+  std::vector<std::thread::id> fired;
+  TimerManager::AddTimer(0, CallBack([&] { fired.push_back(std::this_thread::get_id()); }), false,
+                         false, 0);
+  TimerManager::Update();
+  TimerManager::Update();
+  EXPECT_THAT(fired, ElementsAre(std::this_thread::get_id(), std::this_thread::get_id()));
+  TimerManager::Dispose();
+}
+
 TEST(TimeKit, TheServerClockCountsFromModifyTime) {
   SetRealtimeSinceStartup(10.25f);
   TimeKit::ModifyTime(1'700'000'000'500);
