@@ -12,6 +12,9 @@ void DeploymentSettings::Describe(ClassBuilder<DeploymentSettings>& type) {
   type.Field("realNameSecret", &DeploymentSettings::realNameSecret);
 
   type.Field("playerActivityClass", &DeploymentSettings::playerActivityClass);
+
+  type.Field("keyScheduleAddends", &DeploymentSettings::keyScheduleAddends);
+  type.Field("maxFrameBytes", &DeploymentSettings::maxFrameBytes);
 }
 
 DeploymentSettings& Settings() {

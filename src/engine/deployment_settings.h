@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/type.h"
 
@@ -29,6 +30,14 @@ struct DeploymentSettings : Described {
 
   // The Java class whose static field "currentActivity" holds the game's activity.
   std::string playerActivityClass;
+
+  // The eight addends of the game-server key schedule, which the game server must share.
+  std::vector<int32_t> keyScheduleAddends = {
+      0x243F6A88, static_cast<int32_t>(0x85A308D3), 0x13198A2E,
+      0x03707344, static_cast<int32_t>(0xA4093822), 0x299F31D0,
+      0x082EFA98, static_cast<int32_t>(0xEC4E6C89)};
+  // The largest game-server frame, and the largest payload inflated from one, in bytes.
+  int64_t maxFrameBytes = int64_t{64} << 20;
 };
 
 // The game fills this before it starts anything else; from then on any thread may read it.

@@ -151,4 +151,8 @@ std::unique_ptr<VideoOutput> HeadlessHost::CreateVideoOutput() {
   return std::make_unique<NoVideo>();
 }
 
+void HeadlessHost::Screenshot(const fs::path& png_file) {
+  throw NotImplementedError("a headless host draws nothing for {}", png_file.string());
+}
+
 }  // namespace Pexa::Engine

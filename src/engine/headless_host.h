@@ -41,6 +41,8 @@ class HeadlessHost : public Host {
   std::unique_ptr<AudioOutput> CreateAudioOutput() override;
   // Reports an error for every video.
   std::unique_ptr<VideoOutput> CreateVideoOutput() override;
+  // Throws NotImplementedError: nothing is drawn.
+  void Screenshot(const fs::path& png_file) override;
   HostPage* Page() override { return nullptr; }
 
  private:

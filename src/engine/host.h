@@ -93,6 +93,9 @@ class Host {
   virtual void Quit(int exit_status) = 0;
   virtual std::unique_ptr<AudioOutput> CreateAudioOutput() = 0;
   virtual std::unique_ptr<VideoOutput> CreateVideoOutput() = 0;
+  // Writes what the screen shows now as a PNG file. Throws IoError, or NotImplementedError from a
+  // host that draws nothing.
+  virtual void Screenshot(const fs::path& png_file) = 0;
   // Null in a native app.
   virtual HostPage* Page() = 0;
 };

@@ -102,15 +102,22 @@ InputField* InputField::Focused() {
 void InputField::ClearFocus() { focused_field = {}; }
 
 void InputField::SetText(std::string text) {
+  caret_ = text.size();
   if (text == text_) return;
   text_ = text;
   on_value_changed(text);
 }
 
-std::string InputField::ShownText() const {
-  if (!is_password) return text_;
+void InputField::SetCaret(size_t offset) {
+  caret_ = std::min(offset, text_.size());
+  while (caret_ > 0 && caret_ < text_.size() && (text_[caret_] & 0xC0) == 0x80) --caret_;
+}
+
+std::string InputField::ShownText(size_t begin, size_t end) const {
+  const std::string_view part = std::string_view(text_).substr(begin, end - begin);
+  if (!is_password) return std::string(part);
   std::string dots;
-  for (const char byte : text_) {
+  for (const char byte : part) {
     const bool continues_a_character = (byte & 0xC0) == 0x80;
     if (!continues_a_character) dots += "•";
   }
@@ -122,6 +129,7 @@ void InputField::Focus() { focused_field = this; }
 void InputField::Load(const Json& properties) {
   Control::Load(properties);
   ReadProperty(properties, "text", text_);
+  caret_ = text_.size();
   ReadProperty(properties, "hint", hint);
   ReadProperty(properties, "password", is_password);
   style.Load(properties);

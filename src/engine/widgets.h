@@ -131,14 +131,25 @@ class InputField : public Control {
   static void ClearFocus();
 
   const std::string& Text() const { return text_; }
+  // Moves the caret to the end.
   void SetText(std::string text);
-  // The text as it is drawn: a dot for each character of a password.
-  std::string ShownText() const;
+  // The text as it is drawn: a dot for each character of a password. The second form gives the
+  // part between two byte offsets into Text().
+  std::string ShownText() const { return ShownText(0, text_.size()); }
+  std::string ShownText(size_t begin, size_t end) const;
+
+  // Where typed text goes: a byte offset into Text() at the start of a character. SetCaret clamps
+  // the offset to the text and moves it back to the start of the character it falls in.
+  size_t Caret() const { return caret_; }
+  void SetCaret(size_t offset);
 
   void Focus();
   bool IsFocused() const { return Focused() == this; }
 
   std::string hint;  // shown while the field is empty
+  // What the player's input method is composing at the caret: the host shows it, but it is not
+  // yet part of the text.
+  std::string composition;
   bool is_password = false;
   TextStyle style{.alignment = TextStyle::Alignment::Left};
   Event<const std::string&> on_value_changed;
@@ -149,6 +160,7 @@ class InputField : public Control {
 
  private:
   std::string text_;
+  size_t caret_ = 0;
 };
 
 class Dropdown : public Control {

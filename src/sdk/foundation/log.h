@@ -36,6 +36,11 @@ void Write(std::string_view text, LogType type);
 // stamp and no tag, whatever the level.
 void WriteObject(const Json& value, LogType type);
 
+// The text with the value of every secret replaced by "***": login tokens, passwords and the
+// identity card fields, as "key=value" in an address or a form and as a member of JSON text, also
+// of JSON text held in a string. Both writers above pass what they write through it.
+std::string MaskSecrets(std::string_view text);
+
 template <class T>
 concept Text = std::convertible_to<const T&, std::string_view>;
 

@@ -78,10 +78,10 @@ class PexaTimmer : public PexaSingleUI<PexaTimmer> {
   void RequireStarted() const;
 
   mutable std::recursive_mutex obj;
-  bool started_ = false;   // guarded by obj
-  Entities timmers;        // guarded by obj
-  Entities deleteTimmers;  // guarded by obj
-  Entities removedTimmers; // guarded by obj
+  bool started_ = false;    // guarded by obj
+  Entities timmers;         // guarded by obj
+  Entities deleteTimmers;   // guarded by obj
+  Entities removedTimmers;  // guarded by obj
 };
 
 }  // namespace Pexa::PexaSpace

@@ -1,8 +1,8 @@
 #include "sdk/foundation/pexa_ui.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+
+#include <cxxabi.h>
 
 #include "base/raii.h"
 #include "sdk/foundation/log.h"

@@ -92,5 +92,29 @@ TEST_F(SdkLogTest, AndroidGetsTheTaggedLineThroughTheMethodOfItsLevel) {
   EXPECT_THAT(host.Lines(), IsEmpty());
 }
 
+TEST_F(SdkLogTest, SecretsAreMaskedWhereverTheyStand) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"http://h/p?pexa_token=abc&uid=1", "http://h/p?pexa_token=***&uid=1"},
+      {"a=1&login_token=x y", "a=1&login_token=*** y"},
+      {"direct_login_token=", "direct_login_token=***"},
+      {R"({"token":"t","pwd" : "p\"q","n":1})", R"({"token":"***","pwd" : "***","n":1})"},
+      {R"({"card_id":110101,"name":"张三","sign":"s"})",
+       R"({"card_id":***,"name":"***","sign":"***"})"},
+      {R"({"data":"{\"login_token\":\"t\",\"x\":1}"})",
+       R"({"data":"{\"login_token\":\"***\",\"x\":1}"})"},
+      {R"({"productName":"p","f_sign":"s","username":"u"})",
+       R"({"productName":"p","f_sign":"s","username":"u"})"},
+      {"token and name stay as words", "token and name stay as words"},
+      {R"("pwd":"unterminated)", R"("pwd":"***)"},
+  };
+  for (const auto& [text, masked] : cases) EXPECT_EQ(Log::MaskSecrets(text), masked) << text;
+
+  Log::i("url?pwd=hunter2");
+  Log::w(Json{{"token", "t0k3n"}});
+  EXPECT_EQ(host.Logged("hunter2"), 0);
+  EXPECT_EQ(host.Logged("t0k3n"), 0);
+  EXPECT_EQ(host.Logged("pwd=***"), 1);
+}
+
 }  // namespace
 }  // namespace Pexa::PexaSpace

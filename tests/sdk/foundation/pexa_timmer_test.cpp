@@ -86,10 +86,10 @@ TEST_F(PexaTimmerTest, RefusesWhatCannotBeATimer) {
 }
 
 TEST_F(PexaTimmerTest, AThrowingCallbackIsLoggedAndCountedAndTheOthersRun) {
-  timmer.AddTimmer(std::make_shared<TimmerEntity>([] { throw StateError("broken"); }, false, 1,
-                                                  0, 0, false));
-  auto looped = std::make_shared<TimmerEntity>([] { throw StateError("again"); }, true, -1, 0, 1,
-                                               false);
+  timmer.AddTimmer(
+      std::make_shared<TimmerEntity>([] { throw StateError("broken"); }, false, 1, 0, 0, false));
+  auto looped =
+      std::make_shared<TimmerEntity>([] { throw StateError("again"); }, true, -1, 0, 1, false);
   timmer.AddTimmer(looped);
   Add(false, 1, 0, 0);
   Advance(0.5);

@@ -118,8 +118,9 @@ TEST_F(PexaUITest, ATemplateViewGetsTheFontOfItsActiveTexts) {
 TEST_F(PexaUITest, AClassWithoutAttributesLogsAndFallsBack) {
   EXPECT_EQ(PexaUI::GetResPath<Unconfigured>(), "");
   EXPECT_EQ(PexaUI::GetResType<TemplateView>(), PexaResType::Template);
-  EXPECT_THAT(host.Errors(), ::testing::ElementsAre(HasSubstr("this Class is not config res path"),
-                                                   HasSubstr("this Class is not config res type")));
+  EXPECT_THAT(host.Errors(),
+              ::testing::ElementsAre(HasSubstr("this Class is not config res path"),
+                                     HasSubstr("this Class is not config res type")));
   EXPECT_THAT(host.Errors().at(0), HasSubstr("Unconfigured"));
 }
 
