@@ -126,11 +126,14 @@ int32_t GetCurHour() { return GetNowDateTime().Hour(); }
 
 int32_t GetWeekTimeOff(int32_t weekDay, int32_t hour, int32_t minute, int32_t second) {
   const DateTime now = GetNowDateTime();
-  const int32_t h = now.Hour();
-  const int32_t d = now.DayOfWeek() == 0 ? 7 : now.DayOfWeek();
-  if (d > weekDay || (d == weekDay && h >= hour)) weekDay += 7;
-  return (weekDay - d) * 86'400 + (hour - h) * 3'600 + (minute - now.Minute()) * 60 +
-         (second - now.Second());
+  const int64_t h = now.Hour();
+  const int64_t d = now.DayOfWeek() == 0 ? 7 : now.DayOfWeek();
+  int64_t day = weekDay;
+  if (d > day || (d == day && h >= hour)) day += 7;
+  // In 64 bits, so that no argument overflows; the result wraps into 32 as it always has.
+  const int64_t seconds = (day - d) * 86'400 + (hour - h) * 3'600 +
+                          (int64_t{minute} - now.Minute()) * 60 + (int64_t{second} - now.Second());
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
 }
 
 DateTime GetDateTime(int32_t time) {
