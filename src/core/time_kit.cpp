@@ -130,7 +130,7 @@ int32_t GetWeekTimeOff(int32_t weekDay, int32_t hour, int32_t minute, int32_t se
   const int64_t d = now.DayOfWeek() == 0 ? 7 : now.DayOfWeek();
   int64_t day = weekDay;
   if (d > day || (d == day && h >= hour)) day += 7;
-  // In 64 bits, so that no argument overflows; the result wraps into 32 as it always has.
+  // In 64 bits, so that no argument overflows; the result is narrowed to 32 bits.
   const int64_t seconds = (day - d) * 86'400 + (hour - h) * 3'600 +
                           (int64_t{minute} - now.Minute()) * 60 + (int64_t{second} - now.Second());
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
