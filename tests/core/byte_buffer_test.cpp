@@ -169,6 +169,7 @@ TEST(ByteBuffer, StringsTravelInNamedEncodings) {
       [&] { buffer.WriteString("x", "no-such-code"); },
       ThrowsMessage<FormatError>(HasSubstr(
           "QuolvanCore.ByteBuffer[3,3,32] writeString, invalid charsetName:no-such-code ")));
+  EXPECT_THROW(buffer.WriteString("x", ""), FormatError) << "no locale encoding";
   EXPECT_THAT([&] { buffer.WriteString("😀", "GBK"); },
               ThrowsMessage<FormatError>(HasSubstr(" writeString, invalid charsetName:GBK ")));
   EXPECT_EQ(buffer.Top(), 3);
