@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include <boost/describe/enum.hpp>
+
 #include "core/log.h"
 #include "engine/scene_object.h"
 
@@ -75,6 +77,8 @@ enum class LogLevel : uint32_t {
   Debug = 15,
   All = 0xFFFFFFFF,
 };
+// Described, so that settings and the debug panel can name a level.
+BOOST_DESCRIBE_ENUM(LogLevel, Off, Error, Warning, Info, Debug, All)
 
 inline std::atomic<LogLevel> LEVEL{LogLevel::All};
 // Whether plain messages carry their call sites.

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include <boost/describe/enum.hpp>
+
 #include "core/log_text.h"
 
 namespace Pexa::QuolvanCore {
@@ -52,6 +54,8 @@ enum class LogLevel : uint32_t {
   Debug = 15,
   All = 65535,
 };
+// Described, so that settings and the debug panel can name a level.
+BOOST_DESCRIBE_ENUM(LogLevel, Off, Error, Warning, Info, Debug, All)
 
 inline constexpr uint32_t LEVEL_MASK_DEBUG = 1;
 inline constexpr uint32_t LEVEL_MASK_INFO = 2;

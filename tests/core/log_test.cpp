@@ -5,7 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include "base/describe.h"
 #include "core/framework_log.h"
+#include "core/recording_logger.h"
 #include "support/engine_test.h"
 
 namespace {
@@ -38,27 +40,7 @@ using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class Recorder : public LoggerUtility {
- public:
-  void Debug(std::string_view message) override { Keep("debug", message); }
-  void Info(std::string_view message) override { Keep("info", message); }
-  void Warning(std::string_view message) override { Keep("warning", message); }
-  void Error(std::string_view message) override { Keep("error", message); }
-
-  std::vector<std::string> Lines() const {
-    const std::scoped_lock lock(mutex_);
-    return lines_;
-  }
-
- private:
-  void Keep(std::string_view sink, std::string_view message) {
-    const std::scoped_lock lock(mutex_);
-    lines_.push_back(fmt::format("{} {}", sink, message));
-  }
-
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
+using Recorder = Testing::RecordingLogger;
 
 // The message without its call-site lines.
 std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
@@ -94,6 +76,7 @@ TEST(CoreLog, PassesTheLevelsThatTheMaskHas) {
   for (const std::string& line : recorder->Lines()) lines.push_back(FirstLine(line));
   EXPECT_THAT(lines, ElementsAre("warning Waining:w", "error Error:e"));
   Log::Assert(false, "x");
+  EXPECT_EQ(TypeOf<Log::LogLevel>().ParseEnum("Info"), 14) << "the game sets levels by name";
 }
 
 TEST(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
@@ -139,7 +122,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
-using FrameworkLog = Testing::EngineTest;
+using FrameworkLog = Pexa::Testing::EngineTest;
 
 class Silent : public ILogger {
  public:
@@ -177,6 +160,7 @@ TEST_F(FrameworkLog, ALevelThatIsOffInstallsNothing) {
   EXPECT_FALSE(Log::IsInfo(Log::LogLevel::Error));
   Log::LEVEL = Log::LogLevel::All;
   EXPECT_FALSE(Log::IsDebug(Log::LogLevel::Info));
+  EXPECT_EQ(TypeOf<Log::LogLevel>().EnumText(-1), "All");
 }
 
 TEST_F(FrameworkLog, KeepsASinkOfTheSameClassAndCanRemoveIt) {

@@ -8,6 +8,7 @@
 #include "base/describe.h"
 #include "core/log.h"
 #include "core/qv_runtime.h"
+#include "core/recording_logger.h"
 #include "core/text_utils.h"
 
 namespace Pexa::QuolvanCore {
@@ -160,25 +161,14 @@ struct Gadget : Described {
   static void Describe(ClassBuilder<Gadget>& type) { type.Name("Gadget").Module("ui"); }
 };
 
-class Errors : public LoggerUtility {
- public:
-  void Debug(std::string_view) override {}
-  void Info(std::string_view) override {}
-  void Warning(std::string_view) override {}
-  void Error(std::string_view message) override { lines.emplace_back(message); }
-  std::vector<std::string> lines;
-};
-
 TEST(QVRuntime, FindsClassesInTheModulesInOrder) {
   RegisterTypes<Widget, Button, OtherButton, Gadget>();
-  auto errors = std::make_shared<Errors>();
-  Log::Init(errors);
-  Log::Level = Log::LogLevel::Error;
+  auto errors = Testing::RecordingLogger::Install(Log::LogLevel::Error);
 
   EXPECT_EQ(QVRuntime::GetType("Ui.Button", false), &TypeOf<Button>()) << "no modules yet";
   EXPECT_EQ(QVRuntime::GetType("Ui.Button, extra", false), &TypeOf<OtherButton>());
   EXPECT_EQ(QVRuntime::GetType("Ui.Nothing", false), nullptr);
-  EXPECT_TRUE(errors->lines.empty()) << "only a lookup in modules logs";
+  EXPECT_TRUE(errors->Lines().empty()) << "only a lookup in modules logs";
 
   QVRuntime::SetAssemblyList({"extra", "ui"});
   QVRuntime::SetAssemblyList({"extra", "ui"});
@@ -187,8 +177,8 @@ TEST(QVRuntime, FindsClassesInTheModulesInOrder) {
   EXPECT_EQ(QVRuntime::GetType("Ui.Button", false), &TypeOf<Button>());
 
   EXPECT_EQ(QVRuntime::GetType("Ui.Nothing", false), nullptr);
-  ASSERT_EQ(errors->lines.size(), 1u);
-  EXPECT_THAT(errors->lines[0], testing::StartsWith("Error:Ui.Nothing is null\n"));
+  ASSERT_EQ(errors->Lines().size(), 1u);
+  EXPECT_THAT(errors->Lines()[0], testing::StartsWith("error Error:Ui.Nothing is null\n"));
 
   EXPECT_NE(QVRuntime::Instance<Widget>("Ui.Widget", false), nullptr);
   EXPECT_EQ(QVRuntime::Instance<Widget>("Ui.Nothing", false), nullptr);

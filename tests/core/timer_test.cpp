@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/realtime.h"
+#include "core/recording_logger.h"
 #include "core/time_kit.h"
 #include "core/timer_manager.h"
 
@@ -142,23 +143,8 @@ TEST(TimerManager, NeedsAClock) {
   TimerManager::Update();  // nothing to walk
 }
 
-class Failures : public LoggerUtility {
- public:
-  void Debug(std::string_view) override {}
-  void Info(std::string_view) override {}
-  void Warning(std::string_view) override {}
-  void Error(std::string_view message) override {
-    const std::scoped_lock lock(mutex);
-    lines.emplace_back(message);
-  }
-  std::mutex mutex;
-  std::vector<std::string> lines;
-};
-
 TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback) {
-  auto failures = std::make_shared<Failures>();
-  Log::Init(failures);
-  Log::Level = Log::LogLevel::Error;
+  auto failures = Testing::RecordingLogger::Install(Log::LogLevel::Error);
   TimerManager::Init(std::make_shared<SystemGetTime>());
   TimerManager::Init(std::make_shared<SystemGetTime>());  // still one thread
   TimerManager::AddTimer(0, CallBack([] { throw std::runtime_error("on the thread"); }), true,
@@ -167,8 +153,7 @@ TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback)
   bool done = false;
   // Repeats until the other callback's failure is logged, which may take more than one walk.
   TimerManager::AddTimer(0, CallBack([&] {
-                           const std::scoped_lock lock(failures->mutex);
-                           if (done || failures->lines.empty()) return;
+                           if (done || failures->Lines().empty()) return;
                            done = true;
                            ran.set_value(std::this_thread::get_id());
                          }),
@@ -177,9 +162,21 @@ TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback)
   ASSERT_EQ(thread.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_NE(thread.get(), std::this_thread::get_id());
   TimerManager::Dispose();
-  const std::scoped_lock lock(failures->mutex);
   // The throwing timer stays due, so each walk logs it again until it is removed.
-  EXPECT_THAT(failures->lines, testing::Each(testing::HasSubstr("on the thread")));
+  EXPECT_THAT(failures->Lines(), testing::Each(testing::HasSubstr("on the thread")));
+}
+
+TEST(TimerManager, TheGameClockEndsTheDeviceClockThread) {
+  TimerManager::Init(std::make_shared<SystemGetTime>());
+  auto clock = std::make_shared<ManualClock>();
+  TimerManager::Init(clock);
+  std::vector<std::thread::id> fired;
+  TimerManager::AddTimer(0, CallBack([&] { fired.push_back(std::this_thread::get_id()); }), false,
+                         false, 0);
+  TimerManager::Update();
+  TimerManager::Update();
+  EXPECT_THAT(fired, ElementsAre(std::this_thread::get_id(), std::this_thread::get_id()));
+  TimerManager::Dispose();
 }
 
 TEST(TimeKit, TheServerClockCountsFromModifyTime) {
@@ -215,6 +212,9 @@ TEST(TimeKit, Dates) {
   EXPECT_THROW(TimeKit::GetFirstDayOfMonth(2024, 13), ArgumentError);
   EXPECT_THROW(TimeKit::GetLastDayOfMonth(2024, 0), ArgumentError);
   EXPECT_THROW(DateTime::FromParts(2023, 2, 29), ArgumentError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(INT64_MAX), RangeError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(-62'135'625'600'001), RangeError);  // before year 1
+  EXPECT_EQ(TimeKit::GetDateTimeMillis(-62'135'625'600'000), DateTime{});
 
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

@@ -4,10 +4,12 @@
 #include <condition_variable>
 #include <list>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/raii.h"
 #include "engine/console.h"
 #include "engine/http.h"
 #include "engine/java.h"
@@ -48,7 +50,18 @@ class Workers {
     }
     for (int32_t i = 0; i < count; ++i) {
       Worker& worker = workers_.emplace_back(run);
-      worker.thread = std::thread(&Workers::Work, this, run, fmt::format("Thread-{}", i));
+      try {
+        worker.thread = std::thread(&Workers::Work, this, run, fmt::format("Thread-{}", i));
+      } catch (const std::system_error& error) {
+        // The workers that did start fetch every file; without any the task fails here.
+        workers_.pop_back();
+        Log::e("cannot start a download worker: {}", error.what());
+        if (i == 0) {
+          run->task->Fail(error.what());
+          run->Stop();
+        }
+        return;
+      }
     }
   }
 
@@ -85,12 +98,12 @@ class Workers {
       try {
         Engine::HttpSession session;
         run->Attach(session);
+        const ScopeExit detach([&] { run->Detach(session); });
         while (!run->IsStopped()) {
           std::optional<DownloadJob> job = run->Take();
           if (!job) break;
           FetchFile(*run, session, name, std::move(*job));
         }
-        run->Detach(session);
       } catch (const std::exception& error) {
         // Without a session no file of this worker can be fetched, and no other worker may be
         // left to take them; the task must still end.

@@ -13,10 +13,6 @@
 #include "services/loopback_server.h"
 #include "support/engine_test.h"
 
-// The stand-in server's HTTP library is not built for ThreadSanitizer, which sees its copies but
-// not the atomic guards of its function-local statics, and takes their first use for a race.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
-
 namespace Pexa::PexaSpace {
 namespace {
 

@@ -8,10 +8,6 @@
 #include "services/loopback_server.h"
 #include "support/engine_test.h"
 
-// The stand-in server's HTTP library is not built for ThreadSanitizer, which takes the first use
-// of its function-local statics for a race.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
-
 namespace Pexa::PexaSpace {
 namespace {
 
