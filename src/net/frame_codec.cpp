@@ -32,8 +32,8 @@ ByteView FrameCodec::Pack(ByteView bytes, int32_t cmd, int32_t number, bool isCo
   if (compressed) payload = deflated = Compress(payload);
 
   const size_t checked = (isCrc ? 4 : 0) + payload.size();
-  if (checked > static_cast<size_t>(std::numeric_limits<int32_t>::max() - kHeadLength -
-                                    kFixedHeader)) {
+  if (checked >
+      static_cast<size_t>(std::numeric_limits<int32_t>::max() - kHeadLength - kFixedHeader)) {
     throw RangeError("a payload of {} bytes does not fit into a frame", payload.size());
   }
   const auto length = static_cast<int32_t>(checked);
@@ -73,8 +73,8 @@ Message FrameCodec::UnPack(QuolvanCore::ByteBuffer& body) {
     PkCodeUtils::Code(body.GetArray(), body.Position(), body.Length(), mNextRPkCode);
   }
   if ((flags & kChecksummed) != 0) body.ReadInt();
-  const ByteView rest = std::as_const(body).GetArray().subspan(
-      static_cast<size_t>(body.Position()), static_cast<size_t>(body.Length()));
+  const ByteView rest = std::as_const(body).GetArray().subspan(static_cast<size_t>(body.Position()),
+                                                               static_cast<size_t>(body.Length()));
   message.payload = (flags & kCompressed) != 0 ? Decompress(rest) : ToBytes(rest);
   return message;
 }

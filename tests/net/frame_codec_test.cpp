@@ -29,9 +29,8 @@ TEST(PkCodeUtilsTest, MatchesTheReferenceGenerator) {
   EXPECT_EQ(PkCodeUtils::GetRandom(0), 520932930);
   EXPECT_EQ(PkCodeUtils::GetRandom(1), 520949737);
   EXPECT_EQ(PkCodeUtils::GetRandom(-1), 1626533910);
-  EXPECT_THAT(PkCodeUtils::GetPkCode(5),
-              ElementsAre(676277862, 2052032037, 206071605, 1878119225, 1247517293, 2070960160,
-                          61435791, 1972083244));
+  EXPECT_THAT(PkCodeUtils::GetPkCode(5), ElementsAre(676277862, 2052032037, 206071605, 1878119225,
+                                                     1247517293, 2070960160, 61435791, 1972083244));
 
   Engine::Settings().keyScheduleAddends.pop_back();
   EXPECT_THROW(PkCodeUtils::GetPkCode(5), StateError);
@@ -67,9 +66,9 @@ TEST(FrameCodecTest, PacksTheKnownFrames) {
 
   EXPECT_THROW(codec.Pack(abc, 1, 1, true, false, false), StateError);
   codec.Certify(Seeds(5, 7));
-  EXPECT_THAT(codec.Pack(abc, 0x0102, -2, true, true, false),
-              ElementsAre(0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 0x0C, 0x0B, 0x38, 0x27, 0x13, 0x25,
-                          0x0B, 0x19));
+  EXPECT_THAT(
+      codec.Pack(abc, 0x0102, -2, true, true, false),
+      ElementsAre(0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 0x0C, 0x0B, 0x38, 0x27, 0x13, 0x25, 0x0B, 0x19));
   EXPECT_THAT(codec.Pack(abc, 0x0102, -3, true, false, false),
               ElementsAre(0, 0, 0, 8, 1, 2, 0xFF, 0xFD, 8, 0x4E, 0x09, 0x19));
 }
