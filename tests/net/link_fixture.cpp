@@ -1,6 +1,7 @@
 #include "net/link_fixture.h"
 
 #include "engine/deployment_settings.h"
+#include "net/proxy_web_socket.h"
 #include "net/tcp_socket.h"
 
 namespace Pexa::Testing {
@@ -53,7 +54,8 @@ LinkTest::LinkTest() {
     if (transport == Transport::Tcp) {
       return std::make_shared<WechatGameCore::ProxyTcpSocket>(host, port);
     }
-    return nullptr;
+    return std::make_shared<WechatGameCore::ProxyWebSocket>(
+        host, port, transport == Transport::SecureWebSocket);
   };
 }
 

@@ -80,8 +80,12 @@ TEST_P(LinkRoundTripTest, HandsABurstOverTenAFrameAndThenTurnsInactive) {
     burst.push_back({.cmd = 9, .number = i, .scrambled = i % 2 == 0});
   server->Push(burst);
   server->CloseConnections();
-  // Once the server's close has been read, every frame before it is queued.
-  StepUntil([&] { return !link->socket()->Connected(); });
+  // Once the server's close has been read, every frame before it is queued. The socket's own
+  // update completes the reads of a WebSocket without handing anything over.
+  StepUntil([&] {
+    link->socket()->Update();
+    return !link->socket()->Connected();
+  });
   const size_t before = recorder->messages.size();
   for (const size_t expected : {10, 20, 25}) {
     EXPECT_TRUE(link->Active());
@@ -116,7 +120,10 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
     const std::shared_ptr<ErlConnect> link = OpenLink();
     const int warnings = log->Count("接收报文头回调报错");
     server->PushBytes(bad);
-    StepUntil([&] { return log->Count("接收报文头回调报错") > warnings; });
+    StepUntil([&] {
+      link->socket()->Update();
+      return log->Count("接收报文头回调报错") > warnings;
+    });
     server->Push({{.cmd = 5}});
     // Reading has stopped: the link stays Active, but nothing more arrives.
     EXPECT_TRUE(link->Active());
@@ -155,7 +162,9 @@ TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {
   stop = true;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, LinkRoundTripTest, ::testing::Values(Transport::Tcp),
+INSTANTIATE_TEST_SUITE_P(Transports, LinkRoundTripTest,
+                         ::testing::Values(Transport::Tcp, Transport::WebSocket,
+                                           Transport::SecureWebSocket),
                          TransportName);
 
 }  // namespace
