@@ -1,5 +1,5 @@
-// Operations over config values: the binary field codec that binary tables are read with, and
-// (config/config_operator.h) the value operators and field access by name.
+// Operations over config values: the binary field codec that binary tables are read with, the
+// value operators, field access by name and the copy of a row.
 //
 // Values travel as a std::any that holds exactly the C++ type of their description (base/type.h).
 // Stateless; any thread, as long as the rows and buffers involved are not used elsewhere.
@@ -34,6 +34,39 @@ std::any ReadSimpleBuffer(Config& instance, const Type& t, ByteBuffer& buffer, b
 // than 65,535 elements.
 void WriteSimpleBuffer(const Type& t, const std::any& value, ByteBuffer& buffer,
                        std::string_view fileldName = {});
+
+// What ConfigOperator does. Any other number is accepted and does nothing.
+enum class OperatorCode : int32_t { Set = 0, Add = 1, Sub = 2, Mul = 3, Div = 4, Mod = 5 };
+
+// `a` combined with `b`, which must hold the same C++ type; `a` whenever the two cannot be
+// combined. Integers wrap, and division by zero gives 0 (its remainder `a`); floating-point
+// numbers follow IEEE-754; texts only add; rows, other numbers, characters, booleans and
+// enumerations only take `b` on Set. Arrays and lists combine element by element into a new one
+// as long as the longer, its tail taken from the longer. The values' type must be described
+// (GetConfigValue and RegisterTypes describe it); one that is not gives `a`. Throws CastError for
+// an optional.
+std::any ConfigOperator(const std::any& a, const std::any& b, OperatorCode operatorCode);
+
+// Stores the value in the public field of that name, readonly ones included. Throws CastError for
+// a value of another type; a field that is not there is logged through the core logger.
+void SetConfigValue(Config& cfg, std::string_view propName, std::any value);
+// Stores the value of a cell of the text form (ConfigManager::ParseConfigField, with references
+// looked up in the single store for the key `ex`). An empty text changes nothing; one that does
+// not parse throws FormatError and leaves the field as it was.
+void SetConfigStrValue(Config& cfg, std::string_view propName, std::string_view strValue,
+                       const VaryingKey& ex = nullptr);
+// The value of the public field of that name; an empty value, logged, when there is none.
+std::any GetConfigValue(const Config& cfg, std::string_view propName);
+
+// A new row of the same class with the values of every public field: arrays and texts are copied,
+// referenced rows shared; the asset paths are not copied. Throws ArgumentError for a class that
+// cannot be made.
+std::shared_ptr<Config> DeepCopyRow(const Config& cfg);
+template <class T>
+std::shared_ptr<T> DeepCopy(const T* cfg) {
+  if (!cfg) return nullptr;
+  return std::dynamic_pointer_cast<T>(DeepCopyRow(*cfg));
+}
 
 }  // namespace ConfigUtils
 
