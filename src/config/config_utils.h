@@ -70,13 +70,4 @@ std::shared_ptr<T> DeepCopy(const T* cfg) {
 
 }  // namespace ConfigUtils
 
-namespace ConfigTools {
-
-// The same codec with an enumeration as a signed 32-bit number and no references: a field that
-// references rows reads and writes nothing, and no asset paths are collected.
-std::any ReadSimpleBuffer(const Type& t, ByteBuffer& buffer);
-void WriteSimpleBuffer(const Type& t, const std::any& value, ByteBuffer& buffer);
-
-}  // namespace ConfigTools
-
 }  // namespace Pexa::QuolvanCore

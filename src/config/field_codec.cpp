@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "config/config_manager.h"
+#include "config/config_tools.h"
 #include "config/config_utils.h"
 #include "config/values.h"
 #include "core/qv_runtime.h"

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "config/config_tools.h"
 #include "config/config_utils.h"
 #include "config/values.h"
 #include "config_fixture.h"
