@@ -60,10 +60,17 @@ void GamePatchSDK::OnInfo(const std::string& text) {
     return listeners.Report(&GamePatchListener::OnGetGamePatchInfoFail, answer.message);
   }
   if (answer.outcome == HotUpdateAnswer::Outcome::ForceUpdate) return;
-  for (const HotVersionEntry& entry : answer.versions) {
-    if (entry.main != AppVersion()) continue;
-    Log::i("find cur version hot update   main:{} sub:{}", entry.main, entry.sub);
-    GamePatchCache.Init(answer.cdns, entry.sub);
+  try {
+    for (const HotVersionEntry& entry : answer.versions) {
+      if (entry.main != AppVersion()) continue;
+      const std::string sub = entry.Sub();
+      Log::i("find cur version hot update   main:{} sub:{}", entry.main, sub);
+      GamePatchCache.Init(answer.cdns, sub);
+    }
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return listeners.Report(&GamePatchListener::OnGetGamePatchInfoFail,
+                            std::string(kUpdateInfoFailed));
   }
   if (!GamePatchCache.IsInit()) {
     Log::w("cur version is not have hot update");

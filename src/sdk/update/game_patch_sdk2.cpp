@@ -53,12 +53,19 @@ void GamePatchSDK2::OnInfo(const std::string& text) {
     return listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail, answer.message);
   }
   if (answer.outcome == HotUpdateAnswer::Outcome::ForceUpdate) return;
-  for (const HotVersionEntry& entry : answer.versions) {
-    Log::i("find cur version hot update   main:{} sub:{}", entry.main, entry.sub);
-    if (!entry.sub.empty()) {
-      GamePatchCache2.Init(answer.cdns, entry.sub);
-      break;
+  try {
+    for (const HotVersionEntry& entry : answer.versions) {
+      const std::string sub = entry.Sub();
+      Log::i("find cur version hot update   main:{} sub:{}", entry.main, sub);
+      if (!sub.empty()) {
+        GamePatchCache2.Init(answer.cdns, sub);
+        break;
+      }
     }
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail,
+                            std::string(kUpdateInfoFailed));
   }
   if (!GamePatchCache2.IsInit()) {
     Log::w("cur version is not have hot update");

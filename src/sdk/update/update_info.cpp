@@ -109,6 +109,11 @@ ForceUpdateFields& LatestForceUpdate() {
   return fields;
 }
 
+std::string HotVersionEntry::Sub() const {
+  if (sub.is_null()) throw FormatError("the update information lacks \"sub\"");
+  return TextOf(sub);
+}
+
 HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text) {
   using enum HotUpdateAnswer::Outcome;
   const PexaNetworkBean bean = PexaNetworkBean::Parse(text);
@@ -123,7 +128,7 @@ HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text) {
     const Json& versions = Member(data, "hot_update_list");
     if (!versions.is_array()) throw FormatError("\"hot_update_list\" is no array");
     for (const Json& entry : versions) {
-      answer.versions.push_back({RequiredText(entry, "main"), RequiredText(entry, "sub")});
+      answer.versions.push_back({RequiredText(entry, "main"), Member(entry, "sub")});
     }
     return answer;
   } catch (const std::exception& error) {

@@ -61,10 +61,13 @@ struct ForceUpdateFields {
 };
 ForceUpdateFields& LatestForceUpdate();
 
-// One entry of "hot_update_list".
+// One entry of "hot_update_list". Its "sub" is read only where an engine needs it.
 struct HotVersionEntry {
   std::string main;
-  std::string sub;
+  Json sub;
+
+  // The text of "sub". Throws FormatError when it is missing or null.
+  std::string Sub() const;
 };
 
 // An update-information answer of the hot updates once read.
