@@ -141,12 +141,17 @@ std::optional<std::vector<DownloadBean>> GameZipCache::ParseListSetting() const 
 std::optional<std::vector<DownloadBean>> GameZipCache::GetNeedDownloadZip(bool listModified) const {
   std::optional<std::vector<DownloadBean>> listed = ParseListSetting();
   if (!listed) return std::nullopt;
+  return SelectNeeded(*listed, listModified);
+}
+
+std::vector<DownloadBean> GameZipCache::SelectNeeded(const std::vector<DownloadBean>& listed,
+                                                     bool listModified) {
   std::vector<DownloadBean> beans;
-  for (DownloadBean& bean : *listed) {
+  for (const DownloadBean& bean : listed) {
     const std::optional<int64_t> size = FileSize(bean.localPath);
     if (size == bean.size) continue;
     if (listModified && size) RemoveFile(bean.localPath);
-    beans.push_back(std::move(bean));
+    beans.push_back(bean);
   }
   return beans;
 }
@@ -191,7 +196,8 @@ void GameZipSDK::OnInfo(const std::string& text) {
   }
   GameZipCache& cache = GameZipCache::GetInstance();
   try {
-    const Json& cdns = Member(bean.GetData().value_or(Json()), "hot_update_url");
+    const Json data = bean.GetData().value_or(Json());
+    const Json& cdns = Member(data, "hot_update_url");
     if (cdns.is_null()) throw FormatError("the update information lacks \"hot_update_url\"");
     cache.Init(cdns.is_array() ? cdns : Json(), version);
   } catch (const std::exception& error) {
@@ -217,7 +223,7 @@ void GameZipSDK::OnList(const std::string& path) {
   Log::i("OnDownloadListSettingSuc " + path);
   GameZipCache& cache = GameZipCache::GetInstance();
   PexaPrefs& prefs = PexaPrefs::Instance();
-  std::optional<std::vector<DownloadBean>> beans;
+  std::optional<std::vector<DownloadBean>> listed;
   try {
     prefs.SetString(GamePatchUtils::Local_Version, AppVersion());
     const std::string md5 = PexaUtils::GetMD5HashFromFile(path, false);
@@ -226,26 +232,26 @@ void GameZipSDK::OnList(const std::string& path) {
       prefs.SetString(LIST_FILE_MD5_TAG, md5);
       prefs.SetString(PexaZipHelper::DECOMPRESSED_FILES_TAG, md5);
     }
-    if (const std::optional<std::vector<DownloadBean>> listed = cache.ParseListSetting()) {
-      DeleteChangedArchives(GetCacheDir(), *listed);
-    }
-    beans = cache.GetNeedDownloadZip(LIST_FILE_MODIFY);
+    listed = cache.ParseListSetting();
+    if (listed) DeleteChangedArchives(GetCacheDir(), *listed);
   } catch (const std::exception& error) {
     Log::e(error.what());
+    listed.reset();
   }
-  if (!beans) {
+  if (!listed) {
     return listeners.Report(&GameZipListener::OnGameZipGetInfoFail,
                             std::string("list.setting 文件错误"));
   }
-  int64_t total = SizeOf(*beans);
+  const std::vector<DownloadBean> beans = GameZipCache::SelectNeeded(*listed, LIST_FILE_MODIFY);
+  int64_t total = SizeOf(beans);
   Log::i("需下载zip包大小={}  存储路径：{}", total, GetCacheDir());
   const std::string record =
       prefs.GetString(PexaZipHelper::DECOMPRESSED_FILES_TAG, "").value_or("");
   if (total <= 0 && !record.empty() && !UnextractedArchives(GetCacheDir()).empty()) {
-    total += SizeOf(cache.ParseListSetting().value_or(std::vector<DownloadBean>()));
+    total += SizeOf(*listed);
   }
   listeners.Report(&GameZipListener::OnGameZipGetInfoSuc, GetCacheDir(), total,
-                   static_cast<int64_t>(beans->size()));
+                   static_cast<int64_t>(beans.size()));
 }
 
 void GameZipSDK::StartDownloadZip() {

@@ -43,6 +43,8 @@ class GameZipCache {
   // The listed archives whose local copy is missing or of another size; after the package list
   // changed, a copy of another size is deleted. None when the list gives none.
   std::optional<std::vector<DownloadBean>> GetNeedDownloadZip(bool listModified) const;
+  static std::vector<DownloadBean> SelectNeeded(const std::vector<DownloadBean>& listed,
+                                                bool listModified);
 
   // Deletes the cache folder and empties the list's MD5 and the extraction record.
   void ClearCache();
