@@ -113,6 +113,10 @@ int32_t LevelVaryingExtension::GetHashCode() const {
   return h;
 }
 
+std::string LevelVaryingExtension::ToString() const {
+  return TypeOf<LevelVaryingExtension>().full_name;
+}
+
 void LevelVaryingExtension::Describe(ClassBuilder<LevelVaryingExtension>& type) {
   type.Name("QuolvanCore.LevelVaryingExtension").Base<VaryingExtension>();
   type.Field("Lv", &LevelVaryingExtension::Lv, Readonly());

@@ -183,6 +183,7 @@ class LevelVaryingExtension : public VaryingExtension {
   bool Equals(const VaryingExtension* obj) const override;
   // 17, then h * 3 + each level, wrapping.
   int32_t GetHashCode() const override;
+  std::string ToString() const override;
 
   static void Describe(ClassBuilder<LevelVaryingExtension>& type);
 

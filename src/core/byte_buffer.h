@@ -3,9 +3,10 @@
 // length code, and length-coded strings and blocks in which one code value stands for absent.
 //
 // Everything in [0, Top) is content; writers append at Top, readers consume at Position, and
-// 0 <= Position <= Top <= Capacity() always holds. A call that would break that, or that meets
-// bytes which are not in the format, throws an Error whose message is the buffer's text form
-// followed by what went wrong, e.g. "QuolvanCore.ByteBuffer[0,0,32] setOffset, invalid offset:-1".
+// 0 <= Position <= Top <= Capacity() always holds. A call that would break that throws
+// RangeError, and one that meets bytes or text which are not in the format throws FormatError;
+// the message is the buffer's text form followed by what went wrong, e.g.
+// "QuolvanCore.ByteBuffer[0,0,32] setOffset, invalid offset:-1".
 // After a failure the cursor is where it was before the call, except that a string whose bytes
 // are not in the encoding asked for has been consumed.
 //

@@ -4,8 +4,10 @@
 // return a new array or text. Any thread.
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,22 +34,38 @@ Byte* At(std::span<Byte> bytes, int64_t index, size_t count) {
   return bytes.data() + index;
 }
 
-template <std::integral T>
-constexpr void Store(T value, uint8_t* out, bool little_endian = false) {
-  auto bits = static_cast<std::make_unsigned_t<T>>(value);
-  for (size_t i = 0; i < sizeof(T); ++i) {
-    out[little_endian ? i : sizeof(T) - 1 - i] = static_cast<uint8_t>(bits & 0xFFU);
-    if constexpr (sizeof(T) > 1) bits >>= 8;
+template <std::unsigned_integral U>
+U ByteSwap(U bits) {
+  if constexpr (sizeof(U) == 1) {
+    return bits;
+  } else if constexpr (sizeof(U) == 2) {
+    return __builtin_bswap16(bits);
+  } else if constexpr (sizeof(U) == 4) {
+    return __builtin_bswap32(bits);
+  } else {
+    static_assert(sizeof(U) == 8);
+    return __builtin_bswap64(bits);
   }
 }
 
+// Whether bytes in this order must be swapped on this machine.
+inline bool Swaps(bool little_endian) {
+  return little_endian != (std::endian::native == std::endian::little);
+}
+
 template <std::integral T>
-constexpr T Load(const uint8_t* in, bool little_endian = false) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) {
-    bits = (bits << 8) | in[little_endian ? sizeof(T) - 1 - i : i];
-  }
-  return static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
+void Store(T value, uint8_t* out, bool little_endian = false) {
+  auto bits = static_cast<std::make_unsigned_t<T>>(value);
+  if (Swaps(little_endian)) bits = ByteSwap(bits);
+  std::memcpy(out, &bits, sizeof(bits));
+}
+
+template <std::integral T>
+T Load(const uint8_t* in, bool little_endian = false) {
+  std::make_unsigned_t<T> bits;
+  std::memcpy(&bits, in, sizeof(bits));
+  if (Swaps(little_endian)) bits = ByteSwap(bits);
+  return static_cast<T>(bits);
 }
 
 // Rounds to the nearest 32-bit integer, halves to the even one. Throws RangeError for NaN and for

@@ -1,8 +1,8 @@
 #include "core/scene_utils.h"
 
-#include <cmath>
 #include <utility>
 
+#include "core/general_utils.h"
 #include "core/math/scalar_math.h"
 #include "engine/clock.h"
 
@@ -10,8 +10,6 @@ namespace Pexa::QuolvanCore::QVUtils {
 namespace {
 
 constexpr float kMeetingDistance = 0.01f;
-
-bool FloatEquel(float f1, float f2, float epsilon) { return std::fabs(f1 - f2) < epsilon; }
 
 Engine::Vector3 Towards(const Engine::Vector3& from, const Engine::Vector3& to, float t) {
   return from + (to - from) * t;

@@ -43,7 +43,13 @@ class TimerThread {
   }
 
   void Start() {
-    const std::scoped_lock lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable() && !thread_.get_stop_token().stop_requested()) return;
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) return;
+    std::jthread stopped = std::move(thread_);
+    lock.unlock();
+    if (stopped.joinable()) stopped.join();
+    lock.lock();
     if (thread_.joinable()) return;
     // The logger's state must outlive this object, which joins the thread at exit.
     Log::Detail::Logger();
@@ -59,23 +65,28 @@ class TimerThread {
         }
       }
     });
-    if (Engine::IsRunning()) Engine::AtShutdown([] { Get().Stop(); });
+    if (!shutdown_registered_ && Engine::IsRunning()) {
+      shutdown_registered_ = true;
+      Engine::AtShutdown([] { Get().Stop(); });
+    }
   }
 
+  // Ends the thread after its present walk. Called from the thread itself, it is joined later.
   void Stop() {
-    std::jthread stopped;
-    {
-      const std::scoped_lock lock(mutex_);
-      stopped = std::move(thread_);
-    }
-    // Joined outside the lock, which the thread's own Start never needs.
-  }
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) return;
+    thread_.request_stop();
+    if (thread_.get_id() == std::this_thread::get_id()) return;
+    const std::jthread stopped = std::move(thread_);
+    lock.unlock();
+  }  // joined here, outside the lock
 
   ~TimerThread() { Stop(); }
 
  private:
   std::mutex mutex_;
   std::jthread thread_;
+  bool shutdown_registered_ = false;
 };
 
 std::shared_ptr<IGetTime> Clock(Timers& timers) {
@@ -102,7 +113,12 @@ void Init(std::shared_ptr<IGetTime> getTime) {
     const std::scoped_lock lock(timers.mutex);
     timers._getTime = std::move(getTime);
   }
-  if (device_clock) TimerThread::Get().Start();
+  // Only the device clock may be read off the main thread.
+  if (device_clock) {
+    TimerThread::Get().Start();
+  } else {
+    TimerThread::Get().Stop();
+  }
 }
 
 void AddTimer(float delay, CallBack call, bool once, bool ignoreScale, int32_t customParam) {

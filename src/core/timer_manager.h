@@ -68,9 +68,10 @@ class Timer {
 
 namespace TimerManager {
 
-// Stores the clock. A SystemGetTime starts the timer thread, once; it logs what a callback
-// throws through the core logger and goes on, and it is joined when the engine shuts down or
-// the process ends.
+// Stores the clock. A SystemGetTime starts the timer thread unless it runs already; the thread
+// logs what a callback throws through the core logger and goes on, and it is joined when the
+// engine shuts down or the process ends. Any other clock ends the thread, since the game's clock
+// belongs to the main thread.
 void Init(std::shared_ptr<IGetTime> getTime);
 
 // Throws StateError before Init.

@@ -222,7 +222,9 @@ void Painter::DrawInputField(SDL_Surface& frame, const Placed& item,
     Engine::TextStyle hint = style;
     hint.color = Faded(style.color, 0.45f);
     DrawTextLine(frame, hint, field.hint, inner, top, scale);
-    caret_x = AlignedX(style.alignment, inner, 0);
+    // The caret stands where typing will begin, before the hint.
+    const auto hint_width = static_cast<float>(typesetter_.Width(style, scale, field.hint));
+    caret_x = AlignedX(style.alignment, inner, std::min(hint_width, inner.width));
   } else {
     const std::string before = field.ShownText(0, field.Caret()) + field.composition;
     const std::string line = before + field.ShownText(field.Caret(), field.Text().size());

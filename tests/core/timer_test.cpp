@@ -166,6 +166,19 @@ TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback)
   EXPECT_THAT(failures->Lines(), testing::Each(testing::HasSubstr("on the thread")));
 }
 
+TEST(TimerManager, TheGameClockEndsTheDeviceClockThread) {
+  TimerManager::Init(std::make_shared<SystemGetTime>());
+  auto clock = std::make_shared<ManualClock>();
+  TimerManager::Init(clock);
+  std::vector<std::thread::id> fired;
+  TimerManager::AddTimer(0, CallBack([&] { fired.push_back(std::this_thread::get_id()); }), false,
+                         false, 0);
+  TimerManager::Update();
+  TimerManager::Update();
+  EXPECT_THAT(fired, ElementsAre(std::this_thread::get_id(), std::this_thread::get_id()));
+  TimerManager::Dispose();
+}
+
 TEST(TimeKit, TheServerClockCountsFromModifyTime) {
   SetRealtimeSinceStartup(10.25f);
   TimeKit::ModifyTime(1'700'000'000'500);
@@ -199,6 +212,9 @@ TEST(TimeKit, Dates) {
   EXPECT_THROW(TimeKit::GetFirstDayOfMonth(2024, 13), ArgumentError);
   EXPECT_THROW(TimeKit::GetLastDayOfMonth(2024, 0), ArgumentError);
   EXPECT_THROW(DateTime::FromParts(2023, 2, 29), ArgumentError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(INT64_MAX), RangeError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(-62'135'625'600'001), RangeError);  // before year 1
+  EXPECT_EQ(TimeKit::GetDateTimeMillis(-62'135'625'600'000), DateTime{});
 
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

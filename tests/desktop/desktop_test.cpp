@@ -379,10 +379,11 @@ TEST_F(ViewTest, TypingGoesToTheFocusedFieldAtItsCaret) {
   Engine::SceneObject& login = Engine::Instantiate("Views/Login");
   auto& account = login.At<Engine::InputField>("Account");
   auto& password = login.At<Engine::InputField>("Password");
-  Shot("login-hint");
-
+  // The caret, when there is one, stands at 396..398, where the text begins.
+  EXPECT_FALSE(IsDark(Shot("login-hint").At(397, 260)));
   ClickAt(640, 260);
   ASSERT_TRUE(account.IsFocused());
+  EXPECT_TRUE(IsDark(Shot("login-focused").At(397, 260)));
   Type("ab");
   PressKey(SDLK_LEFT);
   Type("密");

@@ -1,6 +1,6 @@
 #include "sdk/core/pexa_records.h"
 
-#include "sdk/core/channel_json.h"
+#include "sdk/core/pexa_utils_sdk.h"
 #include "support/engine_test.h"
 
 namespace Pexa::PexaSpace {

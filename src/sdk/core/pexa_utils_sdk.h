@@ -21,4 +21,8 @@ std::string encodePayParams(const PexaPayInfo& data, const Json& productDic);
 // is not sent.
 std::string encodeGameData(const PexaRoleInfo& data);
 
+// Whether the native SDK answers the Android channel's presence test; false wherever there is no
+// Java side or no native SDK.
+bool HasNative();
+
 }  // namespace Pexa::PexaSpace::PexaUtils

@@ -1,6 +1,7 @@
-#include "sdk/core/channel_json.h"
+#include "sdk/core/pexa_utils_sdk.h"
 
 #include "base/error.h"
+#include "sdk/core/pexa_sdk_android.h"
 
 namespace Pexa::PexaSpace::PexaUtils {
 std::string encodePayParams(const PexaPayInfo& data, const Json& productDic) {
@@ -47,5 +48,7 @@ std::string encodeGameData(const PexaRoleInfo& data) {
                      {"friends", TextOrNull(data.FriendList)}};
   return ToJsonText(role);
 }
+
+bool HasNative() { return PexaSDKAndroid().CheckChannelNative(); }
 
 }  // namespace Pexa::PexaSpace::PexaUtils

@@ -1,0 +1,278 @@
+#include "config/config_manager.h"
+
+#include <algorithm>
+#include <deque>
+#include <ranges>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "config/values.h"
+
+namespace Pexa::QuolvanCore {
+namespace {
+
+// Building a row follows its references depth-first; past this many rows in the making a table
+// is taken to be broken rather than deep.
+constexpr size_t kDeepestChain = 1000;
+
+// A reference cycle, or a chain too deep to follow. It passes through the lookups of the rows in
+// the making, so that only the lookup that started the chain reports it.
+class ReferenceChainError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
+std::mutex _iLock;
+std::shared_ptr<ConfigManager> _instance;
+
+// Frees rows one after another: a row's references, released in its destructor, come back here
+// instead of freeing their rows inside it.
+class ChainedRelease {
+ public:
+  explicit ChainedRelease(std::shared_ptr<Described> owner) : owner_(std::move(owner)) {}
+
+  void operator()(Config*) {
+    // Points at the list of the outermost release on this thread while it runs. A plain pointer:
+    // rows may be released after the thread's objects are gone.
+    thread_local std::vector<std::shared_ptr<Described>>* pending = nullptr;
+    if (pending) {
+      pending->push_back(std::move(owner_));
+      return;
+    }
+    std::vector<std::shared_ptr<Described>> rows;
+    rows.push_back(std::move(owner_));
+    pending = &rows;
+    while (!rows.empty()) {
+      std::shared_ptr<Described> next = std::move(rows.back());
+      rows.pop_back();
+      next.reset();
+    }
+    pending = nullptr;
+  }
+
+ private:
+  std::shared_ptr<Described> owner_;
+};
+
+// The type that a field's values reference, through up to three array levels or one list.
+const Type* ReferencedClass(const Type& field_type) {
+  const Type* type = &field_type;
+  if (type->kind == Type::Kind::List) {
+    type = &type->element();
+  } else {
+    for (int level = 0; level < 3 && type->kind == Type::Kind::Array; ++level) {
+      type = &type->element();
+    }
+  }
+  return IsRowReference(*type) ? &type->element() : nullptr;
+}
+
+}  // namespace
+
+ConfigManager::BuildGuard::BuildGuard(ConfigManager& store, const Type& type, int64_t id,
+                                      const VaryingKey& key)
+    : store_(store) {
+  const int32_t hash = key->GetHashCode();
+  for (const Building& outer : store.building_) {
+    if (outer.type == &type && outer.id == id && outer.key->GetHashCode() == hash &&
+        outer.key->Equals(key.get())) {
+      throw ReferenceChainError("the row {} of {} references itself", id, type.name);
+    }
+  }
+  if (store.building_.size() >= kDeepestChain) {
+    throw ReferenceChainError("the references reach more than {} rows deep", kDeepestChain);
+  }
+  store.building_.push_back({&type, id, key.get()});
+}
+
+std::vector<std::string_view> ConfigManager::FileLineInfo::LineData() const {
+  return Split(line, '\t');
+}
+
+std::shared_ptr<ConfigManager> ConfigManager::Instance() {
+  const std::scoped_lock lock(_iLock);
+  if (!_instance) _instance = std::make_shared<ConfigManager>();
+  return _instance;
+}
+
+void ConfigManager::Reset() {
+  std::shared_ptr<ConfigManager> old;
+  const std::scoped_lock lock(_iLock);
+  old = std::move(_instance);
+}
+
+void ConfigManager::Destroy() {
+  {
+    const std::scoped_lock lock(lock_);
+    m_configDataDic.clear();
+    m_dicFileData.clear();
+    m_byteDataDic.clear();
+    m_dicFileFieldInfo.clear();
+  }
+  Reset();
+}
+
+bool ConfigManager::IsConfigAsset(const Field& field) {
+  const std::optional<std::string> header = GetConfigClassName(field.type());
+  return header && Pexa::Contains(*header, "string") && field.marks.Find<ConfigAssetAttribute>();
+}
+
+std::optional<std::vector<std::string>> ConfigManager::getFieldInfoByType(const Type& t) const {
+  const std::scoped_lock lock(lock_);
+  const auto found = m_dicFileFieldInfo.find(&t);
+  if (found == m_dicFileFieldInfo.end()) return std::nullopt;
+  return found->second;
+}
+
+std::shared_ptr<Config> ConfigManager::NewRow(const Type& cls) {
+  std::shared_ptr<Described> made = cls.Create();
+  auto* row = dynamic_cast<Config*>(made.get());
+  if (!row) return nullptr;
+  return std::shared_ptr<Config>(row, ChainedRelease(std::move(made)));
+}
+
+const ConfigManager::Variant* ConfigManager::FindBuilt(const Type& type, int64_t id,
+                                                       const VaryingKey& key) const {
+  const auto table = m_configDataDic.find(&type);
+  if (table == m_configDataDic.end()) return nullptr;
+  const auto variants = table->second.find(id);
+  if (variants == table->second.end()) return nullptr;
+  const int32_t hash = key->GetHashCode();
+  const auto found = std::ranges::find_if(variants->second, [&](const Variant& variant) {
+    return variant.hash == hash && variant.key->Equals(key.get());
+  });
+  return found == variants->second.end() ? nullptr : &*found;
+}
+
+void ConfigManager::KeepBuilt(const Type& type, int64_t id, const VaryingKey& key,
+                              std::shared_ptr<Config> row) {
+  m_configDataDic[&type][id].push_back({key->GetHashCode(), key, std::move(row)});
+}
+
+ConfigPtr ConfigManager::GetConfigFromDic(const Type* type, int64_t id, const VaryingKey& ex) {
+  return LookUp(type, id, ex, UsedAssetBundle || AllowBinary);
+}
+
+ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& ex,
+                                [[maybe_unused]] bool binary_first) {
+  if (!type) return nullptr;
+  const VaryingKey& key = Key(ex);
+  const std::scoped_lock lock(lock_);
+  try {
+    StrInfoChangeToDic(*type, id, key);
+    if (!IsExistConfigFromDic(*type, id, key)) return nullptr;
+    return FindBuilt(*type, id, key)->row;
+  } catch (const ReferenceChainError& error) {
+    if (!building_.empty()) throw;
+    Debug(type->name, " id: ", id, " parse error! Because ", error.what());
+  } catch (const std::exception& error) {
+    Debug(type->name, " id: ", id, " parse error! Because ", error.what());
+  }
+  return nullptr;
+}
+
+void ConfigManager::ConvertInfoToDic(const Type& t, int64_t id, const VaryingKey& ex) {
+  const std::scoped_lock lock(lock_);
+  StrInfoChangeToDic(t, id, Key(ex));
+}
+
+std::optional<std::vector<ConfigPtr>> ConfigManager::GetConfigDic(const Type& type) {
+  const std::scoped_lock lock(lock_);
+  if (!IsExistDic(type)) return std::nullopt;
+  std::vector<int64_t> ids;
+  if (const auto binary = m_byteDataDic.find(&type); binary != m_byteDataDic.end()) {
+    ids = binary->second.order;
+  }
+  if (const auto text = m_dicFileData.find(&type); text != m_dicFileData.end()) {
+    ids.insert(ids.end(), text->second.order.begin(), text->second.order.end());
+  }
+  std::vector<ConfigPtr> rows;
+  rows.reserve(ids.size());
+  for (const int64_t id : ids) rows.push_back(GetConfigFromDic(&type, id));
+  return rows;
+}
+
+bool ConfigManager::IsExistDic(const Type& type) {
+  const std::scoped_lock lock(lock_);
+  if (m_configDataDic.contains(&type)) return true;
+  Debug("不存在类名为", type.full_name, "的配置表！");
+  return false;
+}
+
+bool ConfigManager::IsExistConfigFromDic(const Type& configName, int64_t id, const VaryingKey& ex) {
+  const std::scoped_lock lock(lock_);
+  const auto table = m_configDataDic.find(&configName);
+  if (table == m_configDataDic.end()) {
+    Debug("不存在类名为", configName.full_name, "的配置表！");
+    return false;
+  }
+  const auto variants = table->second.find(id);
+  if (variants == table->second.end()) {
+    if (id != 0) Debug("类名为", configName.full_name, "的配置表中不存在ID为", id, "的配置！");
+    return false;
+  }
+  if (FindBuilt(configName, id, Key(ex))) return true;
+  Debug("带附加参数的key值Config不存在！  configName = ", configName.full_name, " , id = ", id,
+        " , key = ", Key(ex)->ToString());
+  return false;
+}
+
+bool ConfigManager::Contains(const Type& type, int64_t id) const {
+  const std::scoped_lock lock(lock_);
+  if (const auto binary = m_byteDataDic.find(&type); binary != m_byteDataDic.end()) {
+    return binary->second.rows.contains(id);
+  }
+  const auto text = m_dicFileData.find(&type);
+  return text != m_dicFileData.end() && text->second.rows.contains(id);
+}
+
+void ConfigManager::addConfigToDic(std::shared_ptr<Config> c) {
+  if (!c) throw ArgumentError("addConfigToDic needs a row");
+  const Type& type = ClassOf(*c);
+  const std::scoped_lock lock(lock_);
+  const int64_t id = c->id;
+  if (m_configDataDic[&type].contains(id)) {
+    Debug("类名为", type.full_name, "的配置表中已存在对应的实例！");
+    return;
+  }
+  KeepBuilt(type, id, VaryingExtension::DefaultEx(), std::move(c));
+}
+
+bool ConfigManager::removeConfigFromDic(const Type& type, int64_t id) {
+  const std::scoped_lock lock(lock_);
+  const auto table = m_configDataDic.find(&type);
+  return table != m_configDataDic.end() && table->second.erase(id) > 0;
+}
+
+std::vector<const Type*> ConfigManager::GetConfigTypeField(const Type& t) {
+  std::vector<const Type*> classes;
+  for (const Field* field : t.AllFields()) {
+    if (const Type* referenced = ReferencedClass(field->type())) classes.push_back(referenced);
+  }
+  return classes;
+}
+
+std::optional<std::vector<const Type*>> ConfigManager::GetConfigTypePriorityArray(const Type& t) {
+  if (!IsConfigClass(t)) return std::nullopt;
+  struct Reached {
+    const Type* type;
+    std::vector<const Type*> path;  // from t to the class that referenced this one
+  };
+  std::deque<Reached> queue;
+  for (const Type* referenced : GetConfigTypeField(t)) queue.push_back({referenced, {&t}});
+  std::vector<const Type*> order;
+  while (!queue.empty()) {
+    Reached reached = std::move(queue.front());
+    queue.pop_front();
+    order.push_back(reached.type);
+    if (std::ranges::find(reached.path, reached.type) != reached.path.end()) continue;
+    reached.path.push_back(reached.type);
+    for (const Type* referenced : GetConfigTypeField(*reached.type)) {
+      queue.push_back({referenced, reached.path});
+    }
+  }
+  std::ranges::reverse(order);
+  return order;
+}
+
+}  // namespace Pexa::QuolvanCore
