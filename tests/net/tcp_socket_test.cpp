@@ -109,11 +109,10 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
     EXPECT_STREQ(error.what(), "ErlConnect, open, connect is active");
   }
 
-  // A link that nobody holds closes its socket, with its read outstanding.
-  const int before = server->Connections();
+  // A link that nobody holds goes with its socket, with its read outstanding.
+  const std::weak_ptr<IProxySocket> socket = link->socket();
   link.reset();
-  auto next = OpenLink();
-  EXPECT_EQ(server->Connections(), before + 1);
+  EXPECT_TRUE(socket.expired());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),
