@@ -302,11 +302,12 @@ const std::vector<DownloadBean>& WebAllBeans() { return webAllBeans; }
 void DeleteOverFiles(const std::vector<DownloadBean>& listed) {
   std::set<std::string> names;
   for (const DownloadBean& bean : listed) names.insert(bean.name);
+  const std::string cacheDir = GetCacheDir();
   PexaHotUpdateDBUtl& records = PexaHotUpdateDBUtl::Instance();
   const RecordBatch batch;
   for (const std::string& name : records.QueryAllOnlyName()) {
     if (names.contains(name)) continue;
-    if (const std::optional<fs::path> file = JoinInside(GetCacheDir(), name)) RemoveFile(*file);
+    if (const std::optional<fs::path> file = JoinInside(cacheDir, name)) RemoveFile(*file);
     records.Delete(name);
   }
 }
