@@ -150,18 +150,18 @@ void GamePatchSDK2::OnList(uint64_t run) {
           packaged.insert(bean.name);
         }
         Log::i("localAllBeans:{}", packaged.size());
-        Select(packaged, run);
+        Select(packaged);
       },
       [this, run](const std::string& error) {
         if (run != run_) return;
         Log::i("localAllBeans err");
-        Select({}, run);
+        Select({});
         Log::e(error);
       },
       false, false);
 }
 
-void GamePatchSDK2::Select(const std::set<std::string>& packaged, uint64_t /*run*/) {
+void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
   std::vector<DownloadBean> beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
   Log::i("downloadBeans:{}", beans.size());
   int64_t total = 0;

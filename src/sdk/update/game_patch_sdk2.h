@@ -79,7 +79,7 @@ class GamePatchSDK2 : public GamePatchListener2 {
   void DownloadListArchive();
   void OnListArchive(const std::string& path, uint64_t run);
   void OnList(uint64_t run);
-  void Select(const std::set<std::string>& packaged, uint64_t run);
+  void Select(const std::set<std::string>& packaged);
   void ReportNothingToFetch();
   void ListFailed(const std::string& msg);
   void EndDownload(uint64_t run);
