@@ -229,37 +229,12 @@ void GamePatchSDK2::EndDownload(uint64_t run) {
   if (run == run_) needDownloadBeans.reset();
 }
 
-void GamePatchSDK2::OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
-                                          const std::string& path, int64_t totalSize,
-                                          int64_t totalCount, int64_t CDNLength, int64_t currCDN) {
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount,
-                CDNLength, currCDN);
-}
-
-void GamePatchSDK2::OnGetGamePatchDownloadListFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchDownloadListFail, msg);
-}
-
-void GamePatchSDK2::OnGetGamePatchInfoFail(const std::string& msg) {
-  Log::w(msg);
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoFail, msg);
-}
-
-void GamePatchSDK2::OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                                           const std::string& path) {
-  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchSuc, hotVer, path);
-}
-
 void GamePatchSDK2::OnDownloadgamePatching(const std::optional<std::string>& hotVer,
                                            int64_t downloadSize, int64_t totalSize,
                                            int64_t downloadCount, int64_t totalCount,
                                            int64_t speed) {
   listeners.Fan(&GamePatchListener2::OnDownloadgamePatching, hotVer, downloadSize, totalSize,
                 downloadCount, totalCount, speed);
-}
-
-void GamePatchSDK2::OnDownloadGamePatchFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchFail, msg);
 }
 
 namespace GamePatchUtils2 {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/foundation/log.h"
+
 namespace Pexa::PexaSpace {
 
 // What both generations of hot update report alike.
@@ -119,5 +121,43 @@ class ListenerFanOut {
   Listener* interceptor_ = nullptr;
   std::vector<std::shared_ptr<Listener>> listeners_;
 };
+
+// What both hot-update engines share: their listeners, and the fan-out of the reports that both
+// generations make alike. The engine adds the fan-out of its progress.
+template <class Listener>
+class GamePatchEngine : public Listener {
+ public:
+  void SetListener(std::shared_ptr<Listener> listener) {
+    listeners.SetListener(std::move(listener));
+  }
+
+  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
+                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
+                             int64_t currCDN) override {
+    listeners.Fan(&Listener::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount, CDNLength,
+                  currCDN);
+  }
+  void OnGetGamePatchDownloadListFail(const std::string& msg) override {
+    listeners.Fan(&Listener::OnGetGamePatchDownloadListFail, msg);
+  }
+  // Logs the message as a warning first.
+  void OnGetGamePatchInfoFail(const std::string& msg) override;
+  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                              const std::string& path) override {
+    listeners.Fan(&Listener::OnDownloadGamePatchSuc, hotVer, path);
+  }
+  void OnDownloadGamePatchFail(const std::string& msg) override {
+    listeners.Fan(&Listener::OnDownloadGamePatchFail, msg);
+  }
+
+ protected:
+  ListenerFanOut<Listener> listeners{*this};
+};
+
+template <class Listener>
+void GamePatchEngine<Listener>::OnGetGamePatchInfoFail(const std::string& msg) {
+  Log::w(msg);
+  listeners.Fan(&Listener::OnGetGamePatchInfoFail, msg);
+}
 
 }  // namespace Pexa::PexaSpace
