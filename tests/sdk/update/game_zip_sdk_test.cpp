@@ -124,5 +124,16 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
   EXPECT_THAT(Codes(Inform()), ElementsAre(1802));
 }
 
+TEST_F(GameZipSDKTest, EachAnswerReplacesTheServers) {
+  ServeServers({server.Url("/c1"), server.Url("/c2")});
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1803));  // c1 has no list
+  ServeServers({server.Url("/c3")});
+  Serve("/c3/2.3/5/GameRes/list.settings", "");
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1801));
+  EXPECT_EQ(server.Requests("/c3/2.3/5/GameRes/list.settings").size(), 1);
+  EXPECT_EQ(GameZipCache::GetInstance().RequestCount(), 1);
+  EXPECT_EQ(GameZipCache::GetInstance().GetBaseCdn(), server.Url("/c3"));
+}
+
 }  // namespace
 }  // namespace Pexa::PexaSpace
