@@ -89,6 +89,7 @@ TEST_F(GameDownloadSDKTest, ATrailingSlashMovesTheFolderUpAndBadNamesAreRefused)
   EXPECT_EQ(Inform(server.Url("/res/pack/"), "../.."),
             std::vector{Result(2702, "传入了无效的目录，dir=../..")});
   EXPECT_THAT(Codes(Inform("list.txt", "up")), ElementsAre(2703));
+  EXPECT_EQ(Inform(" ", "up"), std::vector{Result(2703, "url is null")});
   handler->ClearDownloadCache("../x");
   EXPECT_EQ(ReadFile(DataFolder() / "keep.txt"), "mine");
   EXPECT_EQ(host.Logged("传入了无效的目录，dir=../x"), 1);
