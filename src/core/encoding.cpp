@@ -13,8 +13,11 @@ namespace {
 
 class Converter {
  public:
+  // An empty name would mean the locale's encoding, which nothing here depends on.
   Converter(std::string_view to, std::string_view from)
-      : handle_(iconv_open(std::string(to).c_str(), std::string(from).c_str())) {
+      : handle_(to.empty() || from.empty()
+                    ? Invalid()
+                    : iconv_open(std::string(to).c_str(), std::string(from).c_str())) {
     if (handle_ == Invalid()) {
       throw FormatError("no conversion from {} to {}", from.empty() ? "?" : from, to);
     }

@@ -32,8 +32,14 @@ class QVList {
   const T& operator[](int32_t i) const { return const_cast<QVList&>(*this).Slot(i); }
 
   int32_t Size() const { return size_; }
-  // Changes the count alone: nothing is checked or cleared.
-  void SetSize(int32_t size) { size_ = size; }
+  // Changes the count alone: no slot is cleared. Throws RangeError outside [0, Capacity()], since
+  // the items must lie inside the buffer.
+  void SetSize(int32_t size) {
+    if (size < 0 || size > Capacity()) {
+      throw RangeError("a size of {} does not fit a buffer of {}", size, Capacity());
+    }
+    size_ = size;
+  }
   int32_t Capacity() const { return static_cast<int32_t>(buffer_.size()); }
 
   void Add(T item) {

@@ -33,6 +33,14 @@ int64_t TicksOfDay(const DateTime& time) { return time.Ticks % kTicksPerDay; }
 // The time since start in milliseconds, as a float product cut toward zero.
 int64_t RealtimeMillis() { return Truncate<int64_t>(RealtimeSinceStartup() * 1000.0f); }
 
+// The server fields may hold anything the scripts wrote, so sums wrap.
+int64_t WrappingAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t WrappingSubtract(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
 }  // namespace
 
 DateTime DateTime::FromParts(int32_t year_, int32_t month_, int32_t day_, int32_t hour,
@@ -47,6 +55,15 @@ DateTime DateTime::FromParts(int32_t year_, int32_t month_, int32_t day_, int32_
   }
   return {DaysSinceStart(date) * kTicksPerDay +
           ((hour * 60 + minute) * 60 + second) * TicksPerSecond};
+}
+
+DateTime DateTime::AddTicks(int64_t count, int64_t unit) const {
+  int64_t ticks = 0;
+  if (__builtin_mul_overflow(count, unit, &ticks) || __builtin_add_overflow(Ticks, ticks, &ticks) ||
+      ticks < 0 || ticks > MaxTicks) {
+    throw RangeError("{} units of {} ticks lead outside the calendar", count, unit);
+  }
+  return {ticks};
 }
 
 int32_t DateTime::Year() const { return static_cast<int32_t>(DateOf(*this).year()); }
@@ -88,14 +105,16 @@ int64_t CurrentTimeMillis() {
 }
 
 void ModifyTime(int64_t millisecond) {
-  const int64_t base = millisecond - RealtimeMillis();
+  const int64_t base = WrappingSubtract(millisecond, RealtimeMillis());
   LoginServerTime = base / 1000;
   LastServerMillisecond = base;
 }
 
-int64_t GetNowUnixTime() { return LoginServerTime + Truncate<int64_t>(RealtimeSinceStartup()); }
+int64_t GetNowUnixTime() {
+  return WrappingAdd(LoginServerTime, Truncate<int64_t>(RealtimeSinceStartup()));
+}
 
-int64_t GetNowUnixTimeMillis() { return LastServerMillisecond + RealtimeMillis(); }
+int64_t GetNowUnixTimeMillis() { return WrappingAdd(LastServerMillisecond, RealtimeMillis()); }
 
 int32_t GetSecondTime() { return static_cast<int32_t>(static_cast<uint32_t>(GetNowUnixTime())); }
 
@@ -107,11 +126,14 @@ int32_t GetCurHour() { return GetNowDateTime().Hour(); }
 
 int32_t GetWeekTimeOff(int32_t weekDay, int32_t hour, int32_t minute, int32_t second) {
   const DateTime now = GetNowDateTime();
-  const int32_t h = now.Hour();
-  const int32_t d = now.DayOfWeek() == 0 ? 7 : now.DayOfWeek();
-  if (d > weekDay || (d == weekDay && h >= hour)) weekDay += 7;
-  return (weekDay - d) * 86'400 + (hour - h) * 3'600 + (minute - now.Minute()) * 60 +
-         (second - now.Second());
+  const int64_t h = now.Hour();
+  const int64_t d = now.DayOfWeek() == 0 ? 7 : now.DayOfWeek();
+  int64_t day = weekDay;
+  if (d > day || (d == day && h >= hour)) day += 7;
+  // In 64 bits, so that no argument overflows; the result is narrowed to 32 bits.
+  const int64_t seconds = (day - d) * 86'400 + (hour - h) * 3'600 +
+                          (int64_t{minute} - now.Minute()) * 60 + (int64_t{second} - now.Second());
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
 }
 
 DateTime GetDateTime(int32_t time) {

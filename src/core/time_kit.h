@@ -11,6 +11,9 @@ namespace Pexa::QuolvanCore {
 // A wall-clock date and time without a zone, in 100 ns ticks since 0001-01-01 00:00:00 of the
 // Gregorian calendar.
 struct DateTime {
+  // The last tick of 9999-12-31.
+  static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;
+
   static constexpr int64_t TicksPerMillisecond = 10'000;
   static constexpr int64_t TicksPerSecond = 1000 * TicksPerMillisecond;
 
@@ -28,14 +31,18 @@ struct DateTime {
   // 0 Sunday to 6 Saturday.
   int32_t DayOfWeek() const;
 
+  // These throw RangeError for a result outside the years 1 to 9999.
   DateTime AddMilliseconds(int64_t milliseconds) const {
-    return {Ticks + milliseconds * TicksPerMillisecond};
+    return AddTicks(milliseconds, TicksPerMillisecond);
   }
-  DateTime AddSeconds(int64_t seconds) const { return {Ticks + seconds * TicksPerSecond}; }
-  DateTime AddMinutes(int64_t minutes) const { return AddSeconds(minutes * 60); }
+  DateTime AddSeconds(int64_t seconds) const { return AddTicks(seconds, TicksPerSecond); }
+  DateTime AddMinutes(int64_t minutes) const { return AddTicks(minutes, 60 * TicksPerSecond); }
   auto operator<=>(const DateTime&) const = default;
 
   int64_t Ticks = 0;
+
+ private:
+  DateTime AddTicks(int64_t count, int64_t unit) const;
 };
 
 namespace TimeKit {

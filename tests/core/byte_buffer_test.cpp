@@ -1,5 +1,7 @@
 #include "core/byte_buffer.h"
 
+#include <random>
+
 #include <gmock/gmock.h>
 
 #include "base/error.h"
@@ -167,6 +169,7 @@ TEST(ByteBuffer, StringsTravelInNamedEncodings) {
       [&] { buffer.WriteString("x", "no-such-code"); },
       ThrowsMessage<FormatError>(HasSubstr(
           "QuolvanCore.ByteBuffer[3,3,32] writeString, invalid charsetName:no-such-code ")));
+  EXPECT_THROW(buffer.WriteString("x", ""), FormatError) << "no locale encoding";
   EXPECT_THAT([&] { buffer.WriteString("😀", "GBK"); },
               ThrowsMessage<FormatError>(HasSubstr(" writeString, invalid charsetName:GBK ")));
   EXPECT_EQ(buffer.Top(), 3);
@@ -277,6 +280,43 @@ TEST(ByteBuffer, CopiesBlocksBetweenBuffers) {
   again.Read(raw, 2, 2);
   EXPECT_THAT(raw, ElementsAre(0, 0, 7, 8));
   EXPECT_THROW(ByteBuffer(Bytes{1}).ReadBytes(raw, 4, 1), RangeError);
+}
+
+TEST(ByteBuffer, ArbitraryBytesOnlyEverRaiseItsErrors) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    Bytes bytes(random() % 24);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    ByteBuffer buffer(bytes);
+    try {
+      while (buffer.Length() > 0) {
+        const int32_t before = buffer.Position();
+        switch (random() % 6) {
+          case 0:
+            buffer.ReadData();
+            break;
+          case 1:
+            buffer.ReadString(random() % 2 == 0 ? std::optional<std::string_view>() : "GBK");
+            break;
+          case 2:
+            buffer.ReadUtf();
+            break;
+          case 3:
+            ByteBuffer(1).BytesRead(buffer);
+            break;
+          case 4:
+            buffer.ReadLength();
+            break;
+          default:
+            buffer.ReadLong();
+        }
+        ASSERT_GT(buffer.Position(), before);
+        ASSERT_LE(buffer.Position(), buffer.Top());
+      }
+    } catch (const Error&) {
+      ASSERT_LE(buffer.Position(), buffer.Top());
+    }
+  }
 }
 
 TEST(ByteBuffer, EqualityHashTextAndClone) {

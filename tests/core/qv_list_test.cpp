@@ -62,6 +62,9 @@ TEST(QVList, InsertsRemovesAndPops) {
   EXPECT_EQ(list.Size(), 0);
   EXPECT_EQ(list[0], 1) << "Clear keeps the old items in the buffer";
   EXPECT_EQ(list.Pop(), 0);
+  list.SetSize(2);
+  EXPECT_THAT(Items(list), ElementsAre(1, 2));
+  EXPECT_THROW(list.SetSize(33), RangeError);
   EXPECT_EQ(QVList<std::string>().Pop(), "");
 }
 

@@ -212,6 +212,9 @@ TEST(TimeKit, Dates) {
   EXPECT_THROW(TimeKit::GetFirstDayOfMonth(2024, 13), ArgumentError);
   EXPECT_THROW(TimeKit::GetLastDayOfMonth(2024, 0), ArgumentError);
   EXPECT_THROW(DateTime::FromParts(2023, 2, 29), ArgumentError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(INT64_MAX), RangeError);
+  EXPECT_THROW(TimeKit::GetDateTimeMillis(-62'135'625'600'001), RangeError);  // before year 1
+  EXPECT_EQ(TimeKit::GetDateTimeMillis(-62'135'625'600'000), DateTime{});
 
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
