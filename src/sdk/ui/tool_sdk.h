@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/json.h"
 #include "sdk/ui/tools.h"
 
 namespace Pexa::PexaSpace {
@@ -120,6 +121,19 @@ class ToolSDK {
   void PreloadRewardedAD(std::string_view adId) { toolSDK->PreloadRewardedAD(adId); }
   void ShowRewardedAD(std::string_view adId) { toolSDK->ShowRewardedAD(adId); }
   PexaADStatus GetADStatus(std::string_view adId) { return toolSDK->GetADStatus(adId); }
+
+  // The analytics calls, which go to ShuShuSDK.
+  void SetShushuConfig(std::string_view appId, std::string_view serverUrl, bool enableLog,
+                       int32_t events);
+  void GameStepInfo(std::string_view step, Json dict);
+  void ShushuDataSetID(std::string_view id);
+  std::string ShushuDataGetDistinctId();
+  void ShushuData_track(std::string_view eventName, Json properties);
+  void ShushuDataFlush();
+  void ShushuData_user(Json properties);
+  void ShushuData_SuperProperties(const Json& properties);
+  // The event "sdk_step" with the one property "step".
+  void SdkTrack(std::string_view step);
 
  private:
   ToolSDK();
