@@ -154,11 +154,12 @@ ConfigPtr ConfigManager::GetConfigFromDic(const Type* type, int64_t id, const Va
 }
 
 ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& ex,
-                                [[maybe_unused]] bool binary_first) {
+                                bool binary_first) {
   if (!type) return nullptr;
   const VaryingKey& key = Key(ex);
   const std::scoped_lock lock(lock_);
   try {
+    if (binary_first) BinaryInfoChangeToDic(*type, id, key);
     StrInfoChangeToDic(*type, id, key);
     if (!IsExistConfigFromDic(*type, id, key)) return nullptr;
     return FindBuilt(*type, id, key)->row;
@@ -171,8 +172,13 @@ ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& 
   return nullptr;
 }
 
+ConfigPtr ConfigManager::GetConfigByteFromDic(const Type* type, int64_t id, const VaryingKey& ex) {
+  return LookUp(type, id, ex, true);
+}
+
 void ConfigManager::ConvertInfoToDic(const Type& t, int64_t id, const VaryingKey& ex) {
   const std::scoped_lock lock(lock_);
+  if (UsedAssetBundle || AllowBinary) BinaryInfoChangeToDic(t, id, Key(ex));
   StrInfoChangeToDic(t, id, Key(ex));
 }
 

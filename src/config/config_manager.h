@@ -242,6 +242,37 @@ class ConfigManager {
   static std::string ConfigFieldValueChangeToStr(const Type& t, const std::any& o);
   static std::string NonArrayValueChangeToStr(const Type& t, const std::any& o);
 
+  // Binary tables: big-endian counts, length-coded column names, then per row its value-block
+  // size, its id, a sub-type text when the class carries a SubClassAttribute, and the values of
+  // the columns (ConfigUtils::ReadSimpleBuffer).
+
+  // Imports the binary table of the row class; `derivedType` is the class its rows are built as
+  // (not for a class with a SubClassAttribute) and may add rows to a table already imported for
+  // `type`. A table is imported once. Every count and size is checked against the bytes there
+  // before anything is made; a table in error is logged and nothing of it is kept. Never throws.
+  void ImportBinaryInfo(const Type& type, ByteView readBytes, const Type* derivedType = nullptr,
+                        const ConfigDataCallBack& callBack = {});
+  template <class T>
+  void ImportBinaryInfo(ByteView readBytes, const ConfigDataCallBack& callBack = {}) {
+    ImportBinaryInfo(TypeOf<T>(), readBytes, nullptr, callBack);
+  }
+  template <class T1, class T2>
+    requires std::derived_from<T2, T1>
+  void ImportBinaryInfo(ByteView readBytes, const ConfigDataCallBack& callBack = {}) {
+    ImportBinaryInfo(TypeOf<T1>(), readBytes, &TypeOf<T2>(), callBack);
+  }
+  // Builds the row (t, id, key) from its raw binary row when it is not built yet. Throws
+  // ArgumentError for a class that has no table, and what reading the values throws.
+  void BinaryInfoChangeToDic(const Type& t, int64_t id, const VaryingKey& ex);
+  // The lookup that builds from binary rows first, then from text, whatever the switches.
+  ConfigPtr GetConfigByteFromDic(const Type* type, int64_t id, const VaryingKey& ex = nullptr);
+  template <class T>
+  std::shared_ptr<const T> GetCfg(int64_t id, const VaryingKey& ex = nullptr) {
+    return As<T>(GetConfigByteFromDic(&TypeOf<T>(), id, ex));
+  }
+  // Builds from binary rows, then from text, without a result. Throws what building throws.
+  void ConvertInfoByteToDic(const Type& t, int64_t id, const VaryingKey& ex);
+
   // Referenced tables.
 
   // The row class of each public field that references rows, in field-list order.
@@ -298,6 +329,9 @@ class ConfigManager {
   std::optional<TextRead> ReadTextTable(const Type& type, std::string text, const Type* derivedType,
                                         const ConfigDataCallBack& callBack,
                                         const TextTable* existing);
+  // Reads a binary table into raw rows without storing them. Throws FormatError or RangeError.
+  BinaryTable ReadBinaryTable(const Type& type, ByteView bytes, const Type* derivedType);
+
   // ReadTextTable for a refresh: none, logged, when the text cannot be imported.
   std::optional<TextRead> ReadForRefresh(const Type& type, std::string text,
                                          const Type* derivedType, const TextTable* existing);

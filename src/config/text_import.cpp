@@ -367,16 +367,7 @@ std::any ConfigManager::ParseReference(Config& instance, std::string_view data, 
     Log::Error("引用的Config类型", target.name, "的id（", data, "）不存在，返回空值");
     return {};
   }
-  if (auto* collecting = dynamic_cast<IConfigRef*>(&instance)) {
-    if (std::vector<ConfigPtr>* refs = collecting->ConfigRef()) {
-      refs->push_back(row);
-      const auto* nested = dynamic_cast<const IConfigRef*>(row.get());
-      if (const std::vector<ConfigPtr>* more = nested ? nested->ConfigRef() : nullptr) {
-        refs->insert(refs->end(), more->begin(), more->end());
-      }
-    }
-  }
-  instance.Assets().insert(row->Assets().begin(), row->Assets().end());
+  CollectReference(instance, row);
   return t.pack(std::vector<std::any>{std::shared_ptr<const Described>(row)});
 }
 

@@ -36,6 +36,19 @@ int32_t SimpleHash(const T& value) {
 
 }  // namespace
 
+void CollectReference(Config& instance, const std::shared_ptr<const Config>& row) {
+  if (auto* collecting = dynamic_cast<IConfigRef*>(&instance)) {
+    if (std::vector<ConfigPtr>* refs = collecting->ConfigRef()) {
+      refs->push_back(row);
+      const auto* nested = dynamic_cast<const IConfigRef*>(row.get());
+      if (const std::vector<ConfigPtr>* more = nested ? nested->ConfigRef() : nullptr) {
+        refs->insert(refs->end(), more->begin(), more->end());
+      }
+    }
+  }
+  instance.Assets().insert(row->Assets().begin(), row->Assets().end());
+}
+
 bool IsRowReference(const Type& type) {
   return type.kind == Type::Kind::Reference && IsConfigClass(type.element());
 }

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -51,6 +52,12 @@ decltype(auto) VisitSimpleKind(Type::Kind kind, Visit&& visit, Otherwise&& other
 
 // Whether the type is a reference to a row: a std::shared_ptr<const Row>.
 bool IsRowReference(const Type& type);
+
+class Config;
+
+// Adds a row that a row being built references: to the builder's IConfigRef list (when it has
+// one), followed by the referenced row's own list, and the referenced row's asset paths to it.
+void CollectReference(Config& instance, const std::shared_ptr<const Config>& row);
 
 // Equality of two values of one type: element by element for sequences, by identity for
 // references. Throws ArgumentError for a kind it cannot compare (a nested record, another type).

@@ -160,6 +160,7 @@ std::unique_ptr<Engine::AudioOutput> DesktopHost::CreateAudioOutput() {
 
 void DesktopHost::Screenshot(const fs::path& png_file) {
   parts_->Draw();
+  if (png_file.has_parent_path()) CreateFolder(png_file.parent_path());
   WritePng(*parts_->frame, png_file);
 }
 

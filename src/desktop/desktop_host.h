@@ -53,7 +53,7 @@ class DesktopHost final : public Engine::HeadlessHost {
   // A voice of SDL's sound. Without a sound device it is silent, but plays for as long as each
   // clip lasts.
   std::unique_ptr<Engine::AudioOutput> CreateAudioOutput() override;
-  // Draws the scene as it stands and writes it. Throws IoError.
+  // Draws the scene as it stands and writes it, creating its folder. Throws IoError.
   void Screenshot(const fs::path& png_file) override;
 
  private:

@@ -1,8 +1,10 @@
 #include "desktop/event_router.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/text.h"
+#include "desktop/characters.h"
 #include "desktop/shapes.h"
 #include "engine/console.h"
 #include "engine/input.h"
@@ -14,27 +16,21 @@ using Engine::SceneObject;
 
 // How far one notch of the wheel scrolls, in canvas units.
 constexpr float kWheelStep = 60;
-
-bool ContinuesCharacter(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
-
-size_t NextCharacter(std::string_view text, size_t offset) {
-  if (offset >= text.size()) return text.size();
-  do ++offset;
-  while (offset < text.size() && ContinuesCharacter(text[offset]));
-  return offset;
-}
-
-size_t PreviousCharacter(std::string_view text, size_t offset) {
-  if (offset == 0) return 0;
-  do --offset;
-  while (offset > 0 && ContinuesCharacter(text[offset]));
-  return offset;
-}
+// How far, in pixels, the pointer may move between press and release and still tap.
+constexpr float kTapSlop = 8;
 
 // The nearest control at or above the widget that was hit.
 SceneObject* ControlAt(const Placed* hit) {
   for (SceneObject* object = hit ? hit->object : nullptr; object; object = object->Parent()) {
     if (object->Get<Engine::Control>()) return object;
+  }
+  return nullptr;
+}
+
+// The nearest scroll view at or above the widget that was hit.
+Engine::ScrollView* ScrollViewAt(const Placed* hit) {
+  for (SceneObject* object = hit ? hit->object : nullptr; object; object = object->Parent()) {
+    if (auto* view = object->Get<Engine::ScrollView>()) return view;
   }
   return nullptr;
 }
@@ -71,6 +67,8 @@ void EventRouter::Handle(const SDL_Event& event, Engine::ScreenSize screen) {
         }
         break;
       case SDL_MOUSEMOTION:
+        if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
+          DragTo(static_cast<float>(event.motion.y));
         pointer_moved_to_.emplace(static_cast<float>(event.motion.x),
                                   static_cast<float>(event.motion.y));
         break;
@@ -98,8 +96,10 @@ void EventRouter::EndEvents(Engine::ScreenSize screen) {
     Hover(moved_to->first, moved_to->second, screen);
   }
   Engine::InputField* field = Engine::InputField::Focused();
-  if (field == typing_.Get()) return;
-  if (Engine::InputField* left = typing_.Get()) left->composition.clear();
+  Engine::InputField* left = typing_.Get();
+  // A field that was destroyed while it had the keyboard leaves the text input on.
+  if (field == left && (field != nullptr) == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+  if (left && left != field) left->composition.clear();
   typing_ = field;
   if (!field) return SDL_StopTextInput();
   const ScreenLayout layout(screen, typesetter_);
@@ -119,15 +119,24 @@ void EventRouter::Press(float x, float y, Engine::ScreenSize screen) {
   const ScreenLayout layout(screen, typesetter_);
   pressed_ = {};
   if (OpenDropdown()) return ChooseOption(x, y, layout);
-  SceneObject* control = ControlAt(layout.HitTest(x, y));
+  const Placed* hit = layout.HitTest(x, y);
+  SceneObject* control = ControlAt(hit);
   const Engine::InputField* field = Engine::InputField::Focused();
   if (field && &field->Owner() != control) Engine::InputField::ClearFocus();
   pressed_ = control;
+  drag_.reset();
+  if (Engine::ScrollView* view = ScrollViewAt(hit)) {
+    if (const float overflow = layout.Overflow(*view); overflow > 0) {
+      drag_ = Drag{view, y, view->normalized_position.y, overflow};
+    }
+  }
 }
 
 void EventRouter::Release(float x, float y, Engine::ScreenSize screen) {
   SceneObject* pressed = std::exchange(pressed_, {}).Get();
-  if (!pressed) return;
+  const bool dragged = drag_ && DragTo(y);
+  drag_.reset();
+  if (!pressed || dragged) return;
   const ScreenLayout layout(screen, typesetter_);
   if (ControlAt(layout.HitTest(x, y)) == pressed) Click(*pressed);
 }
@@ -145,15 +154,24 @@ void EventRouter::Hover(float x, float y, Engine::ScreenSize screen) {
 void EventRouter::Scroll(float x, float y, float notches, Engine::ScreenSize screen) {
   const ScreenLayout layout(screen, typesetter_);
   const Placed* hit = layout.HitTest(x, y);
-  for (SceneObject* object = hit ? hit->object : nullptr; object; object = object->Parent()) {
-    auto* view = object->Get<Engine::ScrollView>();
-    if (!view) continue;
-    if (const float overflow = layout.Overflow(*view); overflow > 0) {
-      float& position = view->normalized_position.y;
-      position = std::clamp(position + notches * kWheelStep * hit->scale / overflow, 0.0f, 1.0f);
-    }
-    return;
+  Engine::ScrollView* view = ScrollViewAt(hit);
+  if (!view) return;
+  if (const float overflow = layout.Overflow(*view); overflow > 0) {
+    float& position = view->normalized_position.y;
+    position = std::clamp(position + notches * kWheelStep * hit->scale / overflow, 0.0f, 1.0f);
   }
+}
+
+bool EventRouter::DragTo(float y) {
+  Engine::ScrollView* view = drag_ ? drag_->view.Get() : nullptr;
+  if (!view) return false;
+  const float moved = y - drag_->start_y;
+  if (!drag_->moved && std::abs(moved) < kTapSlop) return false;
+  drag_->moved = true;
+  // The content follows the pointer: up shows what lies further down.
+  view->normalized_position.y =
+      std::clamp(drag_->start_position + moved / drag_->overflow, 0.0f, 1.0f);
+  return true;
 }
 
 void EventRouter::ChooseOption(float x, float y, const ScreenLayout& layout) {

@@ -21,7 +21,8 @@ class EventRouter {
 
   // Handles one event on a screen of this size. A click reaches the topmost control under the
   // pointer when it is pressed and released there; whatever stops clicks above it, such as a
-  // modal view's backdrop, keeps it. What a widget's handler throws is logged.
+  // modal view's backdrop, keeps it. Dragging a scroll view, like its wheel, scrolls it, and then
+  // clicks nothing. What a widget's handler throws is logged.
   void Handle(const SDL_Event& event, Engine::ScreenSize screen);
 
   // Ends the events of a frame. The pointer's moves count only where it came to rest, which spares
@@ -37,6 +38,9 @@ class EventRouter {
   void Release(float x, float y, Engine::ScreenSize screen);
   void Hover(float x, float y, Engine::ScreenSize screen);
   void Scroll(float x, float y, float notches, Engine::ScreenSize screen);
+  // Makes the pressed scroll view follow the pointer, once it has moved further than a tap would.
+  // Returns whether it does.
+  bool DragTo(float y);
   // Chooses the option under the pointer, if any, and closes the options.
   void ChooseOption(float x, float y, const ScreenLayout& layout);
   void Click(Engine::SceneObject& control);
@@ -50,6 +54,16 @@ class EventRouter {
   Engine::Weak<Engine::Dropdown> open_dropdown_;
   Engine::Weak<Engine::InputField> typing_;
   std::optional<std::pair<float, float>> pointer_moved_to_;
+
+  // A scroll view that the pointer was pressed in.
+  struct Drag {
+    Engine::Weak<Engine::ScrollView> view;
+    float start_y;
+    float start_position;
+    float overflow;  // in pixels
+    bool moved = false;
+  };
+  std::optional<Drag> drag_;
 };
 
 }  // namespace Pexa::Desktop

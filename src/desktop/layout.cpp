@@ -23,6 +23,12 @@ float ScaleOf(const SceneObject& canvas, Engine::ScreenSize screen) {
 
 }  // namespace
 
+int WholePixel(float value) {
+  constexpr float kFar = 1 << 24;
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::floor(std::clamp(value, -kFar, kFar)));
+}
+
 Rect Rect::Intersect(const Rect& other) const {
   const float left = std::max(x, other.x);
   const float top = std::max(y, other.y);
@@ -145,8 +151,7 @@ float ScreenLayout::ContentHeight(const SceneObject& content, const Rect& rect) 
     return height;
   }
   if (const auto* text = content.Get<Engine::Text>()) {
-    const auto lines =
-        typesetter_.Wrap(text->style, scale_, text->text, static_cast<int>(rect.width));
+    const auto lines = typesetter_.Wrap(text->style, scale_, text->text, WholePixel(rect.width));
     return static_cast<float>(lines.size() * typesetter_.LineHeight(text->style, scale_));
   }
   return rect.height;

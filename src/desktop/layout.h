@@ -27,6 +27,10 @@ struct Rect {
   float height = 0;
 };
 
+// A coordinate in whole pixels, rounded down, and held to a range that no screen leaves, so that a
+// wild size or position in a template cannot overflow. NaN counts as 0.
+int WholePixel(float value);
+
 struct Placed {
   Engine::SceneObject* object;
   Rect rect;
@@ -40,8 +44,6 @@ class ScreenLayout {
   // Lays out the active canvases, lowest sorting order first; canvases of one order keep the
   // order of the scene.
   ScreenLayout(Engine::ScreenSize screen, Typesetter& typesetter);
-
-  Engine::ScreenSize Screen() const { return screen_; }
 
   // In drawing order: parents before their children, later siblings after earlier ones.
   const std::vector<Placed>& Items() const { return items_; }

@@ -68,13 +68,13 @@ void DrawSpinner(SDL_Surface& frame, const Rect& rect, Color color) {
   }
 }
 
-void DrawCheckMark(SDL_Surface& frame, const Rect& box) {
+void DrawCheckMark(SDL_Surface& frame, const Rect& box, Color color) {
   const auto at = [&box](float x, float y) {
     return Point{box.x + x * box.width, box.y + y * box.height};
   };
   const float width = box.width * 0.12f;
-  DrawLine(frame, at(0.26f, 0.52f), at(0.43f, 0.69f), width, kWhite);
-  DrawLine(frame, at(0.43f, 0.69f), at(0.75f, 0.33f), width, kWhite);
+  DrawLine(frame, at(0.26f, 0.52f), at(0.43f, 0.69f), width, color);
+  DrawLine(frame, at(0.43f, 0.69f), at(0.75f, 0.33f), width, color);
 }
 
 }  // namespace
@@ -142,12 +142,15 @@ void Painter::DrawSprite(SDL_Surface& frame, const Rect& rect,
   if (!cached.picture) return;
   SDL_Rect target = ToPixels(rect);
   if (target.w <= 0 || target.h <= 0) return;
+  if (static_cast<int64_t>(target.w) * target.h > static_cast<int64_t>(frame.w) * frame.h) {
+    // Far larger than what shows of it: scaled as it is drawn, roughly, rather than kept.
+    SDL_SetSurfaceColorMod(cached.picture.get(), color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(cached.picture.get(), color.a);
+    SDL_BlitScaled(cached.picture.get(), nullptr, &frame, &target);
+    return;
+  }
   if (!cached.scaled || cached.scaled->w != target.w || cached.scaled->h != target.h) {
-    cached.scaled = CreateSurface(target.w, target.h);
-    if (SDL_SoftStretchLinear(cached.picture.get(), nullptr, cached.scaled.get(), nullptr) != 0) {
-      throw SdlError(fmt::format("cannot scale the picture {}", sprite->Name()));
-    }
-    SDL_SetSurfaceBlendMode(cached.scaled.get(), SDL_BLENDMODE_BLEND);
+    cached.scaled = ScalePicture(*cached.picture, target.w, target.h);
   }
   SDL_SetSurfaceColorMod(cached.scaled.get(), color.r, color.g, color.b);
   SDL_SetSurfaceAlphaMod(cached.scaled.get(), color.a);
@@ -169,7 +172,7 @@ Painter::CachedSprite& Painter::SpriteFor(const std::shared_ptr<Engine::Sprite>&
 
 void Painter::DrawText(SDL_Surface& frame, const Engine::TextStyle& style, std::string_view text,
                        const Rect& rect, float scale) {
-  const auto lines = typesetter_.Wrap(style, scale, text, static_cast<int>(rect.width));
+  const auto lines = typesetter_.Wrap(style, scale, text, WholePixel(rect.width));
   const auto line_height = static_cast<float>(typesetter_.LineHeight(style, scale));
   const float height = line_height * static_cast<float>(lines.size());
   float top = style.alignment == Alignment::TopLeft ? rect.y : rect.y + (rect.height - height) / 2;
@@ -189,7 +192,7 @@ void Painter::DrawTextLine(SDL_Surface& frame, const Engine::TextStyle& style,
   const Surface rendered = typesetter_.Render(style, scale, line);
   if (!rendered) return;
   const float x = AlignedX(style.alignment, rect, static_cast<float>(rendered->w));
-  SDL_Rect target{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(top)), 0, 0};
+  SDL_Rect target{WholePixel(std::round(x)), WholePixel(std::round(top)), 0, 0};
   SDL_BlitSurface(rendered.get(), nullptr, &frame, &target);
 }
 
@@ -199,12 +202,15 @@ void Painter::DrawToggle(SDL_Surface& frame, const Placed& item, const Engine::T
   const float side = cell * 0.72f;
   const Rect box{rect.x + (cell - side) / 2, rect.y + (rect.height - side) / 2, side, side};
   const float radius = side * 0.22f;
+  // One that the player cannot operate is drawn faint.
+  const float share = toggle.interactable ? 1 : 0.5f;
   if (toggle.IsOn()) {
-    FillRoundedBox(frame, box, radius, toggle.color);
-    DrawCheckMark(frame, box);
+    FillRoundedBox(frame, box, radius, Faded(toggle.color, share));
+    DrawCheckMark(frame, box, Faded(kWhite, share));
   } else {
-    FillRoundedBox(frame, box, radius, kWhite);
-    StrokeRoundedBox(frame, box, radius, std::max(1.5f, 2 * item.scale), kUncheckedLine);
+    FillRoundedBox(frame, box, radius, Faded(kWhite, share));
+    StrokeRoundedBox(frame, box, radius, std::max(1.5f, 2 * item.scale),
+                     Faded(kUncheckedLine, share));
   }
 }
 

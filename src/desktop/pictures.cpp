@@ -1,5 +1,7 @@
 #include "desktop/pictures.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +10,34 @@
 
 namespace Pexa::Desktop {
 namespace {
+
+template <class Function>
+void ForEachPixel(SDL_Surface& surface, Function change) {
+  for (int y = 0; y < surface.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface.pixels) +
+                                            static_cast<ptrdiff_t>(y) * surface.pitch);
+    std::transform(row, row + surface.w, row, change);
+  }
+}
+
+// Each colour channel of an ARGB pixel, changed.
+template <class Function>
+uint32_t WithChannels(uint32_t pixel, Function change) {
+  const uint32_t alpha = pixel >> 24;
+  const auto channel = [&](int shift) { return change(pixel >> shift & 0xFF, alpha) << shift; };
+  return alpha << 24 | channel(16) | channel(8) | channel(0);
+}
+
+uint32_t Premultiplied(uint32_t pixel) {
+  return WithChannels(pixel,
+                      [](uint32_t value, uint32_t alpha) { return (value * alpha + 127) / 255; });
+}
+
+uint32_t Straight(uint32_t pixel) {
+  return WithChannels(pixel, [](uint32_t value, uint32_t alpha) {
+    return alpha == 0 ? 0 : std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha);
+  });
+}
 
 void AppendTo(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
@@ -31,6 +61,19 @@ Surface DecodePng(std::string_view name, std::string_view png) {
   if (!picture) throw SdlError(fmt::format("cannot convert the picture {}", name));
   SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
   return picture;
+}
+
+Surface ScalePicture(SDL_Surface& picture, int width, int height) {
+  const Surface source(SDL_ConvertSurfaceFormat(&picture, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!source) throw SdlError("cannot copy a picture");
+  ForEachPixel(*source, Premultiplied);
+  Surface scaled = CreateSurface(width, height);
+  if (SDL_SoftStretchLinear(source.get(), nullptr, scaled.get(), nullptr) != 0) {
+    throw SdlError("cannot scale a picture");
+  }
+  ForEachPixel(*scaled, Straight);
+  SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_BLEND);
+  return scaled;
 }
 
 void WritePng(SDL_Surface& surface, const fs::path& file) {

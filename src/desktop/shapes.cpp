@@ -38,11 +38,10 @@ template <class Function, class Solid>
 void Cover(SDL_Surface& surface, const Rect& bounds, Engine::Color color, Function coverage,
            Solid solid, float solid_coverage) {
   const SDL_Rect& clip = surface.clip_rect;
-  const int left = std::max(clip.x, static_cast<int>(std::floor(bounds.x)));
-  const int top = std::max(clip.y, static_cast<int>(std::floor(bounds.y)));
-  const int right = std::min(clip.x + clip.w, static_cast<int>(std::ceil(bounds.x + bounds.width)));
-  const int bottom =
-      std::min(clip.y + clip.h, static_cast<int>(std::ceil(bounds.y + bounds.height)));
+  const int left = std::max(clip.x, WholePixel(bounds.x));
+  const int top = std::max(clip.y, WholePixel(bounds.y));
+  const int right = std::min(clip.x + clip.w, WholePixel(std::ceil(bounds.x + bounds.width)));
+  const int bottom = std::min(clip.y + clip.h, WholePixel(std::ceil(bounds.y + bounds.height)));
   const uint32_t solid_alpha = AlphaOf(color, solid_coverage);
   const uint32_t opaque = 0xFF000000 | uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
   for (int y = top; y < bottom; ++y) {
@@ -97,8 +96,8 @@ class RoundedBox {
     if (const float into_corner = offset - (half_height - radius); into_corner > 0) {
       half -= radius - std::sqrt(std::max(radius * radius - into_corner * into_corner, 0.0f));
     }
-    return {static_cast<int>(std::ceil(centre_x_ - half - 0.5f)),
-            static_cast<int>(std::floor(centre_x_ + half - 0.5f)) + 1};
+    return {WholePixel(std::ceil(centre_x_ - half - 0.5f)),
+            WholePixel(centre_x_ + half - 0.5f) + 1};
   }
 
  private:
@@ -114,10 +113,10 @@ Span None(int /*y*/) { return {}; }
 }  // namespace
 
 SDL_Rect ToPixels(const Rect& rect) {
-  const auto x = static_cast<int>(std::lround(rect.x));
-  const auto y = static_cast<int>(std::lround(rect.y));
-  return {x, y, static_cast<int>(std::lround(rect.x + rect.width)) - x,
-          static_cast<int>(std::lround(rect.y + rect.height)) - y};
+  const int x = WholePixel(std::round(rect.x));
+  const int y = WholePixel(std::round(rect.y));
+  return {x, y, WholePixel(std::round(rect.x + rect.width)) - x,
+          WholePixel(std::round(rect.y + rect.height)) - y};
 }
 
 void FillRoundedBox(SDL_Surface& surface, const Rect& rect, float radius, Engine::Color color) {

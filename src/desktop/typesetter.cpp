@@ -8,19 +8,16 @@
 #include <SDL_ttf.h>
 
 #include "base/text.h"
+#include "desktop/characters.h"
+#include "desktop/layout.h"
 
 namespace Pexa::Desktop {
 namespace {
 
-bool ContinuesCharacter(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
-
 // The length in bytes of the first `count` characters.
 size_t PrefixBytes(std::string_view text, int count) {
   size_t end = 0;
-  for (; end < text.size() && count > 0; --count) {
-    do ++end;
-    while (end < text.size() && ContinuesCharacter(text[end]));
-  }
+  for (; end < text.size() && count > 0; --count) end = NextCharacter(text, end);
   return end;
 }
 
@@ -43,9 +40,7 @@ bool StartsWithClosingMark(std::string_view text) {
 size_t BreakBefore(std::string_view text, size_t fit) {
   if (fit >= text.size()) return fit;
   if (StartsWithClosingMark(text.substr(fit))) {
-    size_t start = fit;
-    while (start > 0 && ContinuesCharacter(text[--start])) {
-    }
+    const size_t start = PreviousCharacter(text, fit);
     return start > 0 ? start : fit;
   }
   if (!InLatinWord(text[fit]) || !InLatinWord(text[fit - 1])) return fit;
@@ -54,8 +49,7 @@ size_t BreakBefore(std::string_view text, size_t fit) {
   return start > 0 ? start : fit;
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+std::string_view WithoutTrailingSpaces(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
@@ -130,7 +124,7 @@ std::vector<std::pair<size_t, size_t>> Typesetter::Break(_TTF_Font& font, std::s
         if (fit < window || window == rest.size()) break;
       }
       const size_t end = BreakBefore(rest, std::max(fit, PrefixBytes(rest, 1)));
-      add(TrimSpaces(rest.substr(0, end)));
+      add(WithoutTrailingSpaces(rest.substr(0, end)));
       rest.remove_prefix(end);
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
@@ -148,7 +142,7 @@ Surface Typesetter::Render(const Engine::TextStyle& style, float scale, std::str
 }
 
 _TTF_Font& Typesetter::FontFor(const Engine::TextStyle& style, float scale) {
-  const int size = std::clamp(static_cast<int>(std::lround(style.size * scale)), 1, 1000);
+  const int size = std::clamp(WholePixel(std::round(style.size * scale)), 1, 1000);
   // Resizing the window changes every size at once, so the old ones go together.
   constexpr size_t kMostFonts = 48;
   if (fonts_.size() >= kMostFonts && !fonts_.contains({style.font.get(), size})) {

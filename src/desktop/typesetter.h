@@ -33,8 +33,8 @@ class Typesetter {
 
   // Breaks text into lines no wider than `width`: at line feeds, after spaces, and between any two
   // characters but the letters and digits of a Latin word, which move to the next line whole
-  // unless the word alone is too wide. Each line holds at least one character. The lines point
-  // into `text`.
+  // unless the word alone is too wide; a Chinese closing mark such as "，" never begins a line.
+  // Each line holds at least one character. The lines point into `text`.
   std::vector<std::string_view> Wrap(const Engine::TextStyle& style, float scale,
                                      std::string_view text, int width);
 

@@ -13,6 +13,9 @@ void DeploymentSettings::Describe(ClassBuilder<DeploymentSettings>& type) {
 
   type.Field("playerActivityClass", &DeploymentSettings::playerActivityClass);
 
+  type.Field("weChatAdUnitId", &DeploymentSettings::weChatAdUnitId);
+  type.Field("alipayAdUnitId", &DeploymentSettings::alipayAdUnitId);
+
   type.Field("keyScheduleAddends", &DeploymentSettings::keyScheduleAddends);
   type.Field("maxFrameBytes", &DeploymentSettings::maxFrameBytes);
 }

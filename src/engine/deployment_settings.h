@@ -31,6 +31,10 @@ struct DeploymentSettings : Described {
   // The Java class whose static field "currentActivity" holds the game's activity.
   std::string playerActivityClass;
 
+  // The advertising units of the mini-game hosts that have them.
+  std::string weChatAdUnitId;
+  std::string alipayAdUnitId;
+
   // The eight addends of the game-server key schedule, which the game server must share.
   std::vector<int32_t> keyScheduleAddends = {
       0x243F6A88, static_cast<int32_t>(0x85A308D3), 0x13198A2E,

@@ -173,6 +173,13 @@ inline std::string TableText(const std::vector<std::vector<std::string>>& rows) 
   return text;
 }
 
+// Rows 7 and 8 of RewardConfig.
+inline const std::string kRewards = TableText({{"long", "int", "string"},
+                                               {"编号", "数量", "图标"},
+                                               {"id", "count", "icon"},
+                                               {"7", "3", "r7.png"},
+                                               {"8", "4", "r8.png"}});
+
 class ConfigTest : public ::testing::Test {
  protected:
   ConfigTest() {

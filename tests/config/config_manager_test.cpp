@@ -10,12 +10,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string kRewards = TableText({{"long", "int", "string"},
-                                        {"", "", ""},
-                                        {"id", "count", "icon"},
-                                        {"0", "1", ""},
-                                        {"7", "3", "r7.png"},
-                                        {"8", "4", "r8.png"}});
+const std::string kRewardsAndZero = TableText({{"long", "int", "string"},
+                                               {"", "", ""},
+                                               {"id", "count", "icon"},
+                                               {"0", "1", ""},
+                                               {"7", "3", "r7.png"},
+                                               {"8", "4", "r8.png"}});
 
 // A table of `count` rows, each referencing the one before it.
 std::string Chain(int64_t count) {
@@ -27,7 +27,7 @@ std::string Chain(int64_t count) {
 class ConfigManagerTest : public ConfigTest {};
 
 TEST_F(ConfigManagerTest, KeepsOneRowPerIdAndVaryingKey) {
-  store_->ImportStrInfo<RewardConfig>(kRewards);
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
   const auto first = store_->GetConfigFromDic<RewardConfig>(7);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(7, VaryingExtension::DefaultEx()), first);
@@ -51,7 +51,7 @@ TEST_F(ConfigManagerTest, KeepsOneRowPerIdAndVaryingKey) {
 }
 
 TEST_F(ConfigManagerTest, ReportsWhatALookupDoesNotFind) {
-  store_->ImportStrInfo<RewardConfig>(kRewards);
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(9), nullptr);
   EXPECT_EQ(store_->GetConfigFromDic<ItemConfig>(9), nullptr);
   EXPECT_EQ(store_->GetConfigFromDic(nullptr, 9), nullptr);
@@ -77,7 +77,7 @@ TEST_F(ConfigManagerTest, ReportsWhatALookupDoesNotFind) {
 }
 
 TEST_F(ConfigManagerTest, AddsRemovesAndClearsBuiltRows) {
-  store_->ImportStrInfo<RewardConfig>(kRewards);
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
   const auto first = store_->GetConfigFromDic<RewardConfig>(7);
   EXPECT_TRUE(store_->removeConfigFromDic<RewardConfig>(7));
   EXPECT_FALSE(store_->removeConfigFromDic<RewardConfig>(7));
@@ -105,7 +105,7 @@ TEST_F(ConfigManagerTest, AddsRemovesAndClearsBuiltRows) {
 }
 
 TEST_F(ConfigManagerTest, ListsEveryRowOfATable) {
-  store_->ImportStrInfo<RewardConfig>(kRewards);
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
   const std::optional<std::vector<std::shared_ptr<const RewardConfig>>> rows =
       store_->GetConfigDic<RewardConfig>();
   ASSERT_TRUE(rows);
@@ -118,7 +118,7 @@ TEST_F(ConfigManagerTest, ListsEveryRowOfATable) {
 }
 
 TEST_F(ConfigManagerTest, RowsOutliveTheStore) {
-  store_->ImportStrInfo<RewardConfig>(kRewards);
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
   const auto row = store_->GetConfigFromDic<RewardConfig>(7);
   store_->Destroy();
   EXPECT_EQ(row->icon, "r7.png");

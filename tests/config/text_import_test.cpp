@@ -24,12 +24,6 @@ std::string ItemTable(const std::vector<std::vector<std::string>>& rows) {
   return TableText(lines);
 }
 
-const std::string kRewards = TableText({{"long", "int", "string"},
-                                        {"编号", "数量", "图标"},
-                                        {"id", "count", "icon"},
-                                        {"7", "3", "r7.png"},
-                                        {"8", "4", "r8.png"}});
-
 class TextImportTest : public ConfigTest {};
 
 TEST_F(TextImportTest, BuildsEveryColumnKindOnFirstLookup) {

@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include <SDL.h>
@@ -76,6 +77,17 @@ class Picture {
   CHandle<stbi_uc, stbi_image_free> pixels_;
 };
 
+// A PNG file of RGBA pixels.
+std::string Png(std::span<const uint8_t> pixels, int width, int height) {
+  std::string png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+      },
+      &png, width, height, 4, pixels.data(), width * 4);
+  return png;
+}
+
 // A WAV file of 16-bit samples, one channel, 8000 a second.
 std::string Wav(const std::vector<int16_t>& samples, uint16_t format = 1) {
   const auto field = [](uint32_t value, int bytes) {
@@ -113,6 +125,17 @@ Engine::HostInfo InfoIn(const fs::path& root) {
           .package_name = "com.example.desktop"};
 }
 
+// Counts what the host tells a component.
+class Probe : public Engine::Component {
+ public:
+  std::vector<bool> focus_changes;
+  int pointer_exits = 0;
+
+ protected:
+  void OnFocus(bool has_focus) override { focus_changes.push_back(has_focus); }
+  void OnPointerExit() override { ++pointer_exits; }
+};
+
 class DesktopTest : public ::testing::Test {
  protected:
   explicit DesktopTest(ScreenSize screen = {}, bool headless = true)
@@ -143,7 +166,7 @@ class DesktopTest : public ::testing::Test {
 
   // Takes a screenshot. With PEXA_SCREENSHOTS set, a copy goes to that folder, to be looked at.
   Picture Shot(std::string_view name) {
-    const fs::path file = folder.Path() / fmt::format("{}.png", name);
+    const fs::path file = folder.Path() / "shots" / fmt::format("{}.png", name);
     host.Screenshot(file);
     if (const char* keep = std::getenv("PEXA_SCREENSHOTS")) {
       fs::copy_file(file, fs::path(keep) / file.filename(), fs::copy_options::overwrite_existing);
@@ -158,6 +181,23 @@ class DesktopTest : public ::testing::Test {
     event.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = x, .y = y};
     Push(event);
     event.button.type = SDL_MOUSEBUTTONUP;
+    Send(event);
+  }
+
+  // Presses, moves with the button held, and lets go.
+  void Drag(int x, int from_y, int to_y) {
+    SDL_Event event{};
+    event.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_LEFT, .x = x, .y = from_y};
+    Push(event);
+    event.motion = {.type = SDL_MOUSEMOTION, .state = SDL_BUTTON_LMASK, .x = x, .y = to_y};
+    Push(event);
+    event.button = {.type = SDL_MOUSEBUTTONUP, .button = SDL_BUTTON_LEFT, .x = x, .y = to_y};
+    Send(event);
+  }
+
+  void MoveTo(int x, int y) {
+    SDL_Event event{};
+    event.motion = {.type = SDL_MOUSEMOTION, .x = x, .y = y};
     Send(event);
   }
 
@@ -196,6 +236,20 @@ class DesktopTest : public ::testing::Test {
   std::optional<Engine::Runtime> runtime{std::in_place, host};
 };
 
+TEST(DesktopHostTest, WithoutADisplayOrAFontItSaysSoAndAHeadlessHostStillRuns) {
+  const Testing::TemporaryFolder folder;
+  ::setenv("SDL_VIDEODRIVER", "absent", 1);
+  EXPECT_THAT([&] { DesktopHost(InfoIn(folder.Path()), {}); },
+              ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("SDL")));
+  EXPECT_THAT(
+      [&] { DesktopHost(InfoIn(folder.Path()), {.headless = true, .font_file = "absent.ttf"}); },
+      ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("absent.ttf")));
+  DesktopHost host(InfoIn(folder.Path()), {.headless = true, .fps = 0});
+  Engine::Runtime runtime(host);
+  EXPECT_TRUE(host.RunFrame(runtime));
+  EXPECT_EQ(host.Screen().width, 1280);
+}
+
 TEST(TypesetterTest, LinesBreakBetweenCharactersButNotInsideWordsOrBeforeClosingMarks) {
   Typesetter typesetter(DesktopOptions().font_file);
   const Engine::TextStyle style;
@@ -211,6 +265,7 @@ TEST(TypesetterTest, LinesBreakBetweenCharactersButNotInsideWordsOrBeforeClosing
            {"abcdefghijkl", "abcdef", {"abcdef", "ghijkl"}},
            {"登录 Login\n\n第二段", "登录 Login", {"登录 Login", "", "第二段"}},
            {"x", "", {"x"}},
+           {"  缩进 of a paragraph", "  缩进 of a para", {"  缩进 of a", "paragraph"}},
        }) {
     const int width = typesetter.Width(style, 1, test.as_wide_as) + 1;
     EXPECT_EQ(typesetter.Wrap(style, 1, test.text, width), test.lines) << test.text;
@@ -282,13 +337,7 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   // Red and green over blue and nothing.
   const std::array<uint8_t, 16> quarters = {255, 0, 0,   255, 0, 255, 0, 255,
                                             0,   0, 255, 255, 0, 0,   0, 0};
-  std::string png;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-      },
-      &png, 2, 2, 4, quarters.data(), 8);
-  PutResource("Icons/Quarters.png", png);
+  PutResource("Icons/Quarters.png", Png(quarters, 2, 2));
   PutResource("Icons/Broken.png", "not a picture");
   PutResource("Views/Texts.json", R"({"use": "Views/Canvas", "children": {
     "Icon": {"position": [-500, 250], "size": [100, 100],
@@ -313,6 +362,7 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   EXPECT_EQ(shot.At(185, 65), (Color{0, 255, 0}));
   EXPECT_EQ(shot.At(95, 155), (Color{0, 0, 255}));
   EXPECT_EQ(shot.At(185, 155), kBackground);
+  EXPECT_GT(shot.At(185, 110).g, 120) << "no dark fringe where the picture fades out";
   EXPECT_EQ(shot.At(85, 65), kBackground);
   EXPECT_EQ(shot.At(290, 110), kBackground) << "a picture that cannot be read is left out";
 
@@ -339,6 +389,24 @@ TEST_F(ViewTest, ButtonsPicturesAndWrappedTextStayInsideTheirRectangles) {
   EXPECT_LE(note->bottom, 560);
 }
 
+TEST_F(ViewTest, WildSizesAndPositionsAreDrawnWithoutHarm) {
+  PutResource("Icons/Dot.png", Png(std::array<uint8_t, 4>{255, 255, 255, 255}, 1, 1));
+  PutResource("Views/Wild.json", R"({"use": "Views/Canvas", "children": {
+    "Huge": {"size": [1e30, 1e30], "components": {
+      "Image": {"sprite": "Icons/Dot", "borderWidth": 1e30, "cornerRadius": 1e30},
+      "Text": {"text": "x", "fontSize": 1e30}}},
+    "Far": {"position": [1e38, -1e38], "size": [-1e38, 1e38],
+            "components": {"Image": {"shape": "spinner"}, "Text": {"text": "远", "fontSize": -5}}},
+    "Rows": {"size": [100, 100], "components": {"ScrollView": {}, "Image": {"color": "#00000000"}},
+             "children": {"Content": {"components": {"VerticalLayout": {"spacing": 1e38}},
+                          "children": {"A": {"size": [10, 1e38]}, "B": {"size": [10, 10]}}}}},
+    "Mark": {"anchor": [0, 0, 0, 0], "position": [10, 10], "size": [10, 10],
+             "components": {"Image": {"color": "#FF0000"}}}}})");
+  Engine::Instantiate("Views/Wild");
+  Wheel(640, 360, -3);
+  EXPECT_EQ(Shot("wild").At(10, 709), (Color{255, 0, 0}));
+}
+
 TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
   PutResource("Views/Behind.json", R"({"use": "Views/Canvas", "children": {
     "Back": {"use": "Styles/Button"}}})");
@@ -349,9 +417,10 @@ TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
               R"({"use": "Views/Canvas", "components": {"Canvas": {"sortingOrder": 10}},
     "children": {"Shade": {"use": "Styles/Modal"}, "Close": {"use": "Styles/Button", "position": [0, -200]}}})");
   int back_clicks = 0;
-  Engine::Instantiate("Views/Behind").At<Engine::Button>("Back").on_click.Add([&] {
-    ++back_clicks;
-  });
+  const auto count_clicks = [&](Engine::SceneObject& view) {
+    view.At<Engine::Button>("Back").on_click.Add([&] { ++back_clicks; });
+  };
+  count_clicks(Engine::Instantiate("Views/Behind"));
   Engine::Instantiate("Views/Decoration");
   ClickAt(640, 360);
   EXPECT_EQ(back_clicks, 1) << "a canvas without a raycaster lets clicks through";
@@ -359,15 +428,19 @@ TEST_F(ViewTest, AModalViewKeepsClicksFromWhatLiesBehindIt) {
   const Color bare = Shot("behind").At(100, 100);
   Engine::SceneObject& dialog = Engine::Instantiate("Views/Dialog");
   dialog.At<Engine::Button>("Close").on_click.Add([&] { dialog.SetActive(false); });
-  const Color shaded = Shot("modal").At(100, 100);
+  // A view of a lower order stays below, though it comes later.
+  count_clicks(Engine::Instantiate("Views/Behind"));
+  const Picture modal = Shot("modal");
+  const Color shaded = modal.At(100, 100);
   EXPECT_LT(shaded.r + shaded.g + shaded.b, bare.r + bare.g + bare.b);
+  EXPECT_NE(modal.At(640, 340), (Color{0x25, 0x63, 0xEB}));
 
   ClickAt(640, 360);
   EXPECT_EQ(back_clicks, 1);
   ClickAt(640, 560);
   EXPECT_FALSE(dialog.ActiveSelf());
   ClickAt(640, 360);
-  EXPECT_EQ(back_clicks, 2);
+  EXPECT_EQ(back_clicks, 2) << "the later of the two views behind";
 }
 
 TEST_F(ViewTest, TypingGoesToTheFocusedFieldAtItsCaret) {
@@ -411,8 +484,15 @@ TEST_F(ViewTest, TypingGoesToTheFocusedFieldAtItsCaret) {
   Shot("login-typed");
   ClickAt(100, 100);
   EXPECT_EQ(Engine::InputField::Focused(), nullptr);
+  EXPECT_FALSE(SDL_IsTextInputActive());
   Type("x");
   EXPECT_EQ(password.Text(), "秘密pw");
+
+  ClickAt(640, 360);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  login.Destroy();
+  Frame();
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "the input method closes with the field";
 }
 
 TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
@@ -430,7 +510,7 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
                "children": {
                  "One": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#FF0000"}}},
                  "Two": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#00FF00"}}},
-                 "Three": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#0000FF"}}},
+                 "Three": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#0000FF"}, "Button": {}}},
                  "Four": {"size": [0, 60], "anchor": [0, 0.5, 1, 0.5], "components": {"Image": {"color": "#FF00FF"}}}}}}}}})");
   Engine::SceneObject& choices = Engine::Instantiate("Views/Choices");
   auto& server = choices.At<Engine::Dropdown>("Server");
@@ -446,8 +526,14 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   EXPECT_THAT(chosen, ElementsAre(1)) << "the options closed";
 
   auto& agree = choices.At<Engine::Toggle>("Agree");
+  const auto& probe = agree.Owner().Add<Probe>();
+  MoveTo(560, 190);
   ClickAt(560, 190);
   EXPECT_TRUE(agree.IsOn());
+  MoveTo(565, 195);
+  EXPECT_EQ(probe.pointer_exits, 0);
+  MoveTo(100, 100);
+  EXPECT_EQ(probe.pointer_exits, 1);
 
   // The list spans 440..840 by 410..610 and holds 270 units of rows.
   const auto& list = choices.At<Engine::ScrollView>("List");
@@ -459,15 +545,16 @@ TEST_F(ViewTest, DropdownsTogglesAndScrollViewsAnswerTheMouse) {
   const Picture scrolled = Shot("list-bottom");
   EXPECT_EQ(scrolled.At(640, 590), (Color{255, 0, 255}));
   EXPECT_EQ(scrolled.At(640, 405), kBackground) << "rows above the list are clipped";
+
+  // Row Three spans 480..540, and after the drag 515..575.
+  int three_clicks = 0;
+  choices.At<Engine::Button>("List/Content/Three").on_click.Add([&] { ++three_clicks; });
+  Drag(640, 500, 535);
+  EXPECT_FLOAT_EQ(list.normalized_position.y, 0.5f);
+  EXPECT_EQ(three_clicks, 0) << "a drag clicks nothing";
+  Drag(640, 545, 548);
+  EXPECT_EQ(three_clicks, 1) << "a tap that wobbles still clicks";
 }
-
-class FocusProbe : public Engine::Component {
- public:
-  std::vector<bool> changes;
-
- protected:
-  void OnFocus(bool has_focus) override { changes.push_back(has_focus); }
-};
 
 class WindowTest : public DesktopTest {
  protected:
@@ -489,7 +576,7 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
     "children": {"Start": {"use": "Styles/Button"}}})");
   int clicks = 0;
   Engine::Instantiate("Views/Main").At<Engine::Button>("Start").on_click.Add([&] { ++clicks; });
-  auto& probe = Engine::SceneObject::Create("Probe").Add<FocusProbe>();
+  auto& probe = Engine::SceneObject::Create("Probe").Add<Probe>();
   EXPECT_TRUE(host.RunFrame(*runtime));
   // The process's first window.
   SDL_Surface* shown = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
@@ -511,10 +598,10 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
   EXPECT_EQ(portrait.At(270 + 45, 480), (Color{0x25, 0x63, 0xEB}));
   EXPECT_EQ(portrait.At(270 + 55, 480), kBackground);
 
-  probe.changes.clear();
+  probe.focus_changes.clear();
   SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_THAT(probe.changes, ElementsAre(false, true));
+  EXPECT_THAT(probe.focus_changes, ElementsAre(false, true));
 
   Push(SDL_Event{.type = SDL_QUIT});
   EXPECT_FALSE(host.RunFrame(*runtime));

@@ -69,6 +69,10 @@ TEST_F(ViewTest, ControlsReactOnlyWhileThePlayerCouldReachThem) {
   password.Owner().Click();
   password.SetText("a密");
   EXPECT_EQ(password.ShownText(), "••");
+  EXPECT_EQ(password.Caret(), 4u);
+  password.SetCaret(2);
+  EXPECT_EQ(password.Caret(), 1u) << "the caret stands at the start of a character";
+  EXPECT_EQ(password.ShownText(0, password.Caret()), "•");
   EXPECT_TRUE(password.IsFocused());
 
   form.At<Button>("Ok").on_click.Add([] { FAIL(); });

@@ -58,7 +58,8 @@ class IChannel {
 };
 
 // The channel that the SDK core chose, which analytics and the account module ask for the channel
-// id and the packaged parameters; null until the core has chosen one.
+// id and the packaged parameters; null until the core has chosen one. Any thread; hold the result
+// for as long as it is used.
 std::shared_ptr<IChannel> CurrentChannel();
 void SetCurrentChannel(std::shared_ptr<IChannel> channel);
 

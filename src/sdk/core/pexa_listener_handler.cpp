@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "engine/console.h"
-#include "engine/runtime.h"
 #include "sdk/core/pexa_localization_manager.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/foundation/log.h"
@@ -89,11 +88,9 @@ class DispatchScope {
   DispatchScope& operator=(const DispatchScope&) = delete;
   ~DispatchScope() {
     if (--pending.depth > 0) return;
-    std::vector<Action> actions = std::exchange(pending.actions, {});
-    if (actions.empty()) return;
-    for (Action& action : actions) PexaSDKBridge::PostCallback(std::move(action));
-    // Without a bridge the deliveries would wait for ever; the main thread makes one.
-    if (Engine::IsRunning()) Engine::Post([] { PexaSDKBridge::GetInstance(); });
+    for (Action& action : std::exchange(pending.actions, {})) {
+      PexaSDKBridge::PostCallback(std::move(action));
+    }
   }
 };
 

@@ -56,11 +56,16 @@ std::optional<Json> LoadResource() {
   }
 }
 
+// The user's choice; none when there is none or it cannot be read, which is logged.
 std::optional<std::string> StoredLanguage() {
-  std::optional<std::string> stored =
-      PexaPrefs::Instance().GetString(PexaLocalizationManager::CACHE_LANGUAGE, "");
-  if (!stored || stored->empty()) return std::nullopt;
-  return stored;
+  try {
+    std::optional<std::string> stored =
+        PexaPrefs::Instance().GetString(PexaLocalizationManager::CACHE_LANGUAGE, "");
+    if (stored && !stored->empty()) return stored;
+  } catch (const IoError& error) {
+    Log::e("the chosen language cannot be read: {}", error.what());
+  }
+  return std::nullopt;
 }
 
 void ReportMissingLanguage() {

@@ -113,7 +113,8 @@ class PexaLocalizationManager final : public Engine::Component {
   // Main thread.
   static void OnUpdateLanguage();
 
-  // The stored choice, in the code's own spelling, else the device's language. Main thread.
+  // The stored choice, in the code's own spelling, else the device's language; a choice that
+  // cannot be read is logged and counts as none. Main thread.
   static std::string GetLanguage();
 
   // Whether a key of the resource has a member named so.

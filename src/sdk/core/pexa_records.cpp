@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
-#include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -17,13 +17,8 @@ Json ParseObject(std::string_view jsonData, std::string_view what) {
 
 // The text form of a member; a missing one is logged and reads as the empty text.
 std::string TextAt(const Json& object, const std::string& key) {
-  const auto found = object.find(key);
-  if (found == object.end()) {
-    Log::e("{}不存在！请注意！", key);
-    return {};
-  }
-  if (found->is_null()) throw FormatError("\"{}\" is null", key);
-  return TextOf(*found);
+  if (object.contains(key) && object[key].is_null()) throw FormatError("\"{}\" is null", key);
+  return PexaUtils::GetValueFromDic(object, key);
 }
 
 // A member that must be there and not be null.

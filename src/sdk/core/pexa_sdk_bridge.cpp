@@ -1,11 +1,13 @@
 #include "sdk/core/pexa_sdk_bridge.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
 
 #include "base/json.h"
 #include "engine/console.h"
+#include "engine/runtime.h"
 #include "sdk/core/named_component.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/core/pexa_sdk_code.h"
@@ -37,6 +39,7 @@ ActionQueue callbackQueue;
 
 std::mutex instance_mutex;
 Engine::Weak<PexaSDKBridge> instance;  // guarded by instance_mutex
+std::atomic<bool> made = false;        // whether a bridge is alive
 
 void Dispatch(int32_t code, std::string text) {
   if (code == PexaSDKCode::Login_Fail) code = PexaSDKInnerCode::Login_Three_SDK_Fail;
@@ -58,12 +61,17 @@ void DispatchNative(std::string_view jsonData) {
 PexaSDKBridge& PexaSDKBridge::GetInstance() {
   const std::scoped_lock lock(instance_mutex);
   if (PexaSDKBridge* live = instance.Get()) return *live;
-  PexaSDKBridge& made = FindOrMakeNamed<PexaSDKBridge>(kObjectName);
-  instance = made;
-  return made;
+  PexaSDKBridge& bridge = FindOrMakeNamed<PexaSDKBridge>(kObjectName);
+  instance = bridge;
+  made = true;
+  return bridge;
 }
 
-void PexaSDKBridge::PostCallback(Action action) { callbackQueue.Push(std::move(action)); }
+void PexaSDKBridge::PostCallback(Action action) {
+  callbackQueue.Push(std::move(action));
+  // Without a bridge the action would wait for ever; the main thread makes one.
+  if (!made && Engine::IsRunning()) Engine::Post([] { GetInstance(); });
+}
 
 void PexaSDKBridge::OnAndroidResult(std::string_view jsonData) { DispatchNative(jsonData); }
 
@@ -79,6 +87,11 @@ void PexaSDKBridge::OnHarmonyResult(int32_t code, std::string result) {
 
 void PexaSDKBridge::OnWebResult(int32_t code, std::string result) {
   Dispatch(code, std::move(result));
+}
+
+void PexaSDKBridge::OnDestroy() {
+  const std::scoped_lock lock(instance_mutex);
+  if (instance.Get() == nullptr) made = false;
 }
 
 void PexaSDKBridge::OnUpdate() {

@@ -19,7 +19,8 @@ class PexaSDKBridge final : public Engine::Component {
   // Finds or makes the bridge and its object, which survives scene loads. Main thread.
   static PexaSDKBridge& GetInstance();
 
-  // Queues an action for the next drain, first in first out. Any thread.
+  // Queues an action for the next drain, first in first out; while there is no bridge, the main
+  // thread makes one at the start of the next frame. Any thread.
   static void PostCallback(Action action);
 
   // The receivers of the native sides' answers. A code of 112 (a channel's failed login) is
@@ -36,6 +37,7 @@ class PexaSDKBridge final : public Engine::Component {
   // Runs queued actions until the queue is empty, those queued meanwhile included. What an action
   // throws is logged, and the drain goes on.
   void OnUpdate() override;
+  void OnDestroy() override;
   bool OnMessage(std::string_view method, std::string_view argument) override;
 };
 

@@ -55,6 +55,8 @@ TEST_F(JniBridgeTest, TextOutsideTheBasicPlaneIsIntactBothWays) {
   EXPECT_EQ(Static<int32_t>("units", {JavaString("\xF0\x9F\x98\x80")}), 2);
   EXPECT_EQ(Static<JavaString>("echo", {JavaString(std::string("a\0b", 3))}),
             std::string("a\0b", 3));
+  EXPECT_EQ(Static<JavaString>("loneSurrogate"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(Static<JavaString>("echo", {JavaString("\xFF")}), "\xEF\xBF\xBD");
 }
 
 TEST_F(JniBridgeTest, JavaExceptionsAndMissingMembersBecomeErrors) {

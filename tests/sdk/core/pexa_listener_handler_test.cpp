@@ -165,6 +165,16 @@ TEST_F(PexaListenerHandlerTest, ANestedReportEndsFirstAndDeliveriesKeepTheirOrde
   EXPECT_THAT(listener->Results(), ElementsAre(Result{101, "nested"}, Result{0, "x"}));
 }
 
+TEST_F(PexaListenerHandlerTest, ADeliveryWithoutABridgeMakesOne) {
+  PexaSDKBridge::GetInstance().Owner().Destroy();
+  Step();
+  hub.SetInterceptor(Answering("a", {true, 1, "one"}), {});
+  std::jthread([&] { hub.OnResult(1, ""); }).join();
+  Step(2);
+  EXPECT_THAT(listener->Results(), ElementsAre(Result{1, "one"}));
+  EXPECT_NE(Engine::FindObject("(pexasdk_callback)"), nullptr);
+}
+
 TEST_F(PexaListenerHandlerTest, TheDeviceToolsForwardTheirCodesAndTheNetworkChange) {
   const ToolSDKHandler tools;
   for (const int32_t code :

@@ -73,6 +73,13 @@ TEST_F(PexaLocalizationTest, ALanguageThatNoKeyCarriesFallsBackToTheDefaults) {
   EXPECT_EQ(PexaLocalizationManager::GetLocalText("NEED_LOGIN"), "log in");
 }
 
+TEST_F(PexaLocalizationTest, AChoiceThatCannotBeReadLeavesTheDeviceLanguage) {
+  WriteFileAtomically(DataFolder() / "PexaGameDB", "not a folder");
+  PexaLocalizationManager::GetInstance();
+  EXPECT_THAT(host.Errors(), ElementsAre(HasSubstr("the chosen language cannot be read")));
+  EXPECT_EQ(PexaLocalizationManager::GetLocalText("NEED_LOGIN"), "请先登录");
+}
+
 TEST_F(PexaLocalizationTest, TextsThatAreNoKeysStandForThemselves) {
   EXPECT_EQ(PexaLocalizationManager::GetLocalText("NEED_LOGIN"), "NEED_LOGIN");  // not made yet
   PexaLocalizationManager::GetInstance();

@@ -23,6 +23,10 @@ public class Probe {
     return text;
   }
 
+  public static String loneSurrogate() {
+    return "\uD800x";
+  }
+
   public static int units(String text) {
     return text.length();
   }

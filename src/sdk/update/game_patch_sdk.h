@@ -1,0 +1,94 @@
+// The hot update of the first list generation. It shares the update information, the force
+// check, the server rotation, the cache folder and the records with the second generation, but
+// takes the last hot version listed for the application's own version, fetches a plain-text list
+// "APP/HOT/GameRes/list.settings" and checks each listed file by its size and its recorded MD5.
+//
+// Reports go to the listeners: the information (1001, 1002, 1003), then, after StartHotUpdate,
+// progress and the end (1101 or 1103). A start succeeds only on a list that the latest
+// information request computed; a download keeps the hot version and list it started with.
+//
+// Main thread. The engine lives for the rest of the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/foundation/download_task.h"
+#include "sdk/update/update_info.h"
+#include "sdk/update/update_listeners.h"
+
+namespace Pexa::PexaSpace {
+
+// The content servers and the hot version of the first generation.
+extern CdnRotation GamePatchCache;
+
+class GamePatchSDK : public GamePatchListener {
+ public:
+  static constexpr int32_t kWorkers = 5;
+
+  static GamePatchSDK& GetInstance();
+
+  void SetListener(std::shared_ptr<GamePatchListener> listener) {
+    listeners.SetListener(std::move(listener));
+  }
+  static std::string GetCacheDir();
+
+  // Asks for the update information at `url`, as it stands, and computes what to fetch.
+  void GetGamePatchInfo(std::string_view url);
+  void StartHotUpdate();
+
+  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
+                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
+                             int64_t currCDN) override;
+  void OnGetGamePatchDownloadListFail(const std::string& msg) override;
+  void OnGetGamePatchInfoFail(const std::string& msg) override;
+  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                              const std::string& path) override;
+  void OnDownloadGamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
+                              int64_t totalSize, int64_t downloadCount, int64_t totalCount,
+                              int64_t speed) override;
+  void OnDownloadGamePatchFail(const std::string& msg) override;
+
+ private:
+  GamePatchSDK() = default;
+
+  void OnInfo(const std::string& text);
+  void OnList(const std::string& path);
+  void ReportList(int64_t totalSize, int64_t totalCount);
+
+  ListenerFanOut<GamePatchListener> listeners{*this};
+  std::optional<std::vector<DownloadBean>> requireDownloadBeans;
+  uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
+};
+
+namespace GamePatchUtils {
+
+inline constexpr std::string_view CACHE_DIR = "PexaGamePatch";
+inline constexpr std::string_view LIST_SETTING = "list-setting.txt";
+inline constexpr std::string_view Local_Version = "pexa-local-version";
+inline constexpr std::string_view LOCAL_HOT_VERSION = "pexa-local-hot-version";
+
+std::string GetCacheDir();
+// The list's address, with a fresh time query that defeats caches.
+std::string GetSettingUrl();
+std::string GetPatchUrl(std::string_view name);
+
+// The files of the local list in list order, or none when there is no list. Throws IoError when
+// it cannot be read.
+std::optional<std::vector<DownloadBean>> ParseListSetting();
+
+// The listed files whose local copy is missing, of another size, or not recorded with the listed
+// MD5 (in either case); the copy of each is deleted. Reads the records once. Throws IoError when
+// the list cannot be read.
+std::vector<DownloadBean> GetNeedDownloadPatch();
+
+// Deletes the installed hot version, the cache folder and the records.
+void ClearCache();
+
+}  // namespace GamePatchUtils
+
+}  // namespace Pexa::PexaSpace

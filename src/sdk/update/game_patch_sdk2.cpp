@@ -1,0 +1,337 @@
+#include "sdk/update/game_patch_sdk2.h"
+
+#include <exception>
+#include <utility>
+
+#include "base/files.h"
+#include "engine/host.h"
+#include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_network.h"
+#include "sdk/foundation/pexa_utils.h"
+#include "sdk/foundation/record_store.h"
+#include "sdk/update/pexa_zip_helper.h"
+#include "sdk/update/update_download.h"
+
+namespace Pexa::PexaSpace {
+namespace {
+
+constexpr std::string_view kListArchive = "listsetting.zip";
+constexpr std::string_view kList = "listsetting";
+
+std::vector<DownloadBean> webAllBeans;
+
+}  // namespace
+
+CdnRotation GamePatchCache2;
+
+GamePatchSDK2& GamePatchSDK2::GetInstance() {
+  static GamePatchSDK2 instance;
+  return instance;
+}
+
+std::string GamePatchSDK2::GetCacheDir() { return PatchCacheDir(); }
+
+void GamePatchSDK2::GetGamePatchInfo(std::string_view url) {
+  const uint64_t run = ++run_;
+  needDownloadBeans.reset();
+  PexaNetwork::Instance().DoGet(
+      PexaUtils::ToUrl(url),
+      [this, run](const std::string& text) {
+        if (run == run_) OnInfo(text);
+      },
+      [this, run](const std::string& error) {
+        if (run != run_) return;
+        Log::w("OnGetHotUpdateFail" + error);
+        listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail, error);
+      },
+      true, true);
+}
+
+void GamePatchSDK2::OnInfo(const std::string& text) {
+  const HotUpdateAnswer answer = ReadHotUpdateAnswer(text);
+  if (answer.outcome == HotUpdateAnswer::Outcome::Failed) {
+    return listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail, answer.message);
+  }
+  if (answer.outcome == HotUpdateAnswer::Outcome::ForceUpdate) return;
+  try {
+    for (const HotVersionEntry& entry : answer.versions) {
+      const std::string sub = entry.Sub();
+      Log::i("find cur version hot update   main:{} sub:{}", entry.main, sub);
+      if (!sub.empty()) {
+        GamePatchCache2.Init(answer.cdns, sub);
+        break;
+      }
+    }
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail,
+                            std::string(kUpdateInfoFailed));
+  }
+  if (!GamePatchCache2.IsInit()) {
+    Log::w("cur version is not have hot update");
+    return ReportNothingToFetch();
+  }
+  Log::w("download list.setting");
+  Log::w(GamePatchUtils2::GetSettingUrl());
+  DownloadListArchive();
+}
+
+void GamePatchSDK2::ReportNothingToFetch() {
+  needDownloadBeans.emplace();
+  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
+                   GetCacheDir(), 0, 0, GamePatchCache2.GetCDNCount(),
+                   GamePatchCache2.GetCurrCDN());
+}
+
+void GamePatchSDK2::ListFailed(const std::string& msg) {
+  needDownloadBeans.reset();
+  listeners.Report(&GamePatchListener2::OnGetGamePatchDownloadListFail, msg);
+}
+
+void GamePatchSDK2::DownloadListArchive() {
+  const uint64_t run = run_;
+  PexaNetwork::Instance().DoDownload(
+      GamePatchUtils2::GetSettingUrl(), GetCacheDir() + std::string(kListArchive), nullptr,
+      [this, run](const std::string& path) {
+        if (run == run_) OnListArchive(path, run);
+      },
+      [this, run](const std::string& error) {
+        if (run != run_) return;
+        Log::w("OnDownloadListSettingFail: 下载补丁配置文件失败");
+        ListFailed(error);
+      });
+}
+
+void GamePatchSDK2::OnListArchive(const std::string& path, uint64_t run) {
+  Log::w("OnDownloadListSettingSuc:" + path);
+  try {
+    const std::string md5 = PexaUtils::GetMD5HashFromFile(path, false);
+    PexaPrefs& prefs = PexaPrefs::Instance();
+    if (prefs.GetString(LIST_FILE_MD5_TAG, "") != md5) prefs.SetString(LIST_FILE_MD5_TAG, md5);
+    // The list of an earlier run must never stand in for this one.
+    RemoveFile(GetCacheDir() + std::string(kList));
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return ListFailed(error.what());
+  }
+  Log::i("GetNeedDownloadPatch");
+  PexaZipHelper::Instance().UnZipFiles(
+      {path}, false, nullptr,
+      [this, run](const std::string&) {
+        if (run != run_) return;
+        Log::i("GetNeedDownloadPatch unzip success");
+        OnList(run);
+      },
+      [this, run](const std::string& msg) {
+        if (run != run_) return;
+        Log::w("listsetting.zip unzip failed");
+        ListFailed(msg);
+      });
+}
+
+void GamePatchSDK2::OnList(uint64_t run) {
+  Log::i("webAllBeans:START ");
+  const std::string listPath = GetCacheDir() + std::string(kList);
+  try {
+    if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
+    webAllBeans = GamePatchUtils2::ParseListSettingToDic(listPath, true, true);
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return ListFailed(error.what());
+  }
+  Log::i("webAllBeans:{}", webAllBeans.size());
+  GamePatchUtils2::DeleteOverFiles(webAllBeans);
+  PexaNetwork::Instance().DoGet(
+      GamePatchUtils2::GetPackageListPath(),
+      [this, run](const std::string& text) {
+        if (run != run_) return;
+        std::set<std::string> packaged;
+        for (const DownloadBean& bean : GamePatchUtils2::ParseText(text, false, false)) {
+          packaged.insert(bean.name);
+        }
+        Log::i("localAllBeans:{}", packaged.size());
+        Select(packaged, run);
+      },
+      [this, run](const std::string& error) {
+        if (run != run_) return;
+        Log::i("localAllBeans err");
+        Select({}, run);
+        Log::e(error);
+      },
+      false, false);
+}
+
+void GamePatchSDK2::Select(const std::set<std::string>& packaged, uint64_t /*run*/) {
+  std::vector<DownloadBean> beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
+  Log::i("downloadBeans:{}", beans.size());
+  int64_t total = 0;
+  for (const DownloadBean& bean : beans) total += bean.size;
+  const auto count = static_cast<int64_t>(beans.size());
+  needDownloadBeans = std::move(beans);
+  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
+                   GetCacheDir(), total, count, GamePatchCache2.GetCDNCount(),
+                   GamePatchCache2.GetCurrCDN());
+}
+
+void GamePatchSDK2::StartHotUpdate() {
+  using L = GamePatchListener2;
+  if (!GamePatchCache2.IsInit()) {
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
+  }
+  if (isDowning) {
+    Log::w("file isdowning");
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string("正在下载！"));
+  }
+  if (!needDownloadBeans) {
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
+  }
+  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
+  if (needDownloadBeans->empty()) {
+    Log::w("all patch file is download!!!");
+    return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+  }
+  const uint64_t run = run_;
+  DownloadCallbacks callbacks{
+      .onSuc =
+          [this, hotVer, run](const std::string& saveDir) {
+            isDowning = false;
+            PexaPrefs::Instance().SetString("pexa-local-hot-version", hotVer);
+            Log::w("download patch suc,path=" + saveDir);
+            listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+            EndDownload(run);
+          },
+      .onIng =
+          [this, hotVer](int64_t size, int64_t total, int64_t count, int64_t totalCount,
+                         int64_t speed) {
+            listeners.Report(&L::OnDownloadgamePatching, hotVer, size, total, count, totalCount,
+                             speed);
+          },
+      .onError =
+          [this, run](const std::string& msg) {
+            isDowning = false;
+            Log::w("download patch failed " + msg);
+            listeners.Report(&L::OnDownloadGamePatchFail, msg);
+            EndDownload(run);
+          },
+      .onFile =
+          [](const DownloadBean& bean) {
+            PexaHotUpdateDBUtl::Instance().Insert(bean.name, bean.md5, bean.size, "");
+          },
+  };
+  isDowning = true;
+  if (!StartDownloadTask(GetCacheDir(), *needDownloadBeans, std::move(callbacks), kWorkers)) {
+    isDowning = false;
+    listeners.Report(&L::OnDownloadGamePatchFail, std::string(kRefused));
+  }
+}
+
+void GamePatchSDK2::EndDownload(uint64_t run) {
+  if (run == run_) needDownloadBeans.reset();
+}
+
+void GamePatchSDK2::OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
+                                          const std::string& path, int64_t totalSize,
+                                          int64_t totalCount, int64_t CDNLength, int64_t currCDN) {
+  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount,
+                CDNLength, currCDN);
+}
+
+void GamePatchSDK2::OnGetGamePatchDownloadListFail(const std::string& msg) {
+  listeners.Fan(&GamePatchListener2::OnGetGamePatchDownloadListFail, msg);
+}
+
+void GamePatchSDK2::OnGetGamePatchInfoFail(const std::string& msg) {
+  Log::w(msg);
+  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoFail, msg);
+}
+
+void GamePatchSDK2::OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                                           const std::string& path) {
+  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchSuc, hotVer, path);
+}
+
+void GamePatchSDK2::OnDownloadgamePatching(const std::optional<std::string>& hotVer,
+                                           int64_t downloadSize, int64_t totalSize,
+                                           int64_t downloadCount, int64_t totalCount,
+                                           int64_t speed) {
+  listeners.Fan(&GamePatchListener2::OnDownloadgamePatching, hotVer, downloadSize, totalSize,
+                downloadCount, totalCount, speed);
+}
+
+void GamePatchSDK2::OnDownloadGamePatchFail(const std::string& msg) {
+  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchFail, msg);
+}
+
+namespace GamePatchUtils2 {
+
+std::string GetCacheDir() { return PatchCacheDir(); }
+
+std::string GetSettingUrl() {
+  return PexaUtils::ToUrl(fmt::format("{}/listsetting/{}/{}", GamePatchCache2.GetBaseCdn(),
+                                      GamePatchCache2.GetHotVer().value_or(""), kListArchive));
+}
+
+std::string GetPatchUrl(std::string_view name) {
+  return GamePatchCache2.GetBaseCdn() + "/" + PexaUtils::ToUrl(name);
+}
+
+std::string GetPackageListPath() {
+  return PexaUtils::ToLocalPath(
+      fmt::format("{}/{}", Engine::GetHost().Info().streaming_assets_folder.string(), kList));
+}
+
+std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath) {
+  const std::string folder = ispath ? GetCacheDir() : std::string();
+  std::vector<DownloadBean> beans;
+  for (const ListEntry& entry : LastOfEachName(ParseList(text, kMd5NameSize))) {
+    std::optional<DownloadBean> bean =
+        ToBean(entry, iscdn ? GetPatchUrl(entry.name) : std::string(), folder);
+    if (!bean) continue;
+    if (!ispath) bean->localPath.clear();
+    beans.push_back(std::move(*bean));
+  }
+  return beans;
+}
+
+std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath) {
+  return ParseText(ReadFile(path), iscdn, ispath);
+}
+
+const std::vector<DownloadBean>& WebAllBeans() { return webAllBeans; }
+
+void DeleteOverFiles(const std::vector<DownloadBean>& listed) {
+  std::set<std::string> names;
+  for (const DownloadBean& bean : listed) names.insert(bean.name);
+  PexaHotUpdateDBUtl& records = PexaHotUpdateDBUtl::Instance();
+  const RecordBatch batch;
+  for (const std::string& name : records.QueryAllOnlyName()) {
+    if (names.contains(name)) continue;
+    if (const std::optional<fs::path> file = JoinInside(GetCacheDir(), name)) RemoveFile(*file);
+    records.Delete(name);
+  }
+}
+
+std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& listed,
+                                           const std::set<std::string>& localAllBeans) {
+  const std::set<std::string> recorded = PexaHotUpdateDBUtl::Instance().QueryAllOnlyName();
+  std::vector<DownloadBean> beans;
+  for (const DownloadBean& bean : listed) {
+    if (localAllBeans.contains(bean.name)) continue;
+    const bool present = FileExists(bean.localPath);
+    if (recorded.contains(bean.name) && present) continue;
+    if (present) RemoveFile(bean.localPath);
+    beans.push_back(bean);
+  }
+  return beans;
+}
+
+void ClearCache() {
+  PexaHotUpdateDBUtl::Instance().DeleteAll();
+  PexaPrefs::Instance().DeleteKey(GamePatchSDK2::LIST_FILE_MD5_TAG);
+  PexaPrefs::Instance().DeleteKey("pexa-local-hot-version");
+  RemoveFolder(GetCacheDir());
+}
+
+}  // namespace GamePatchUtils2
+
+}  // namespace Pexa::PexaSpace

@@ -1,0 +1,125 @@
+// The hot update of the second list generation, which the game runs at every start. The update
+// information names the content servers and the hot version; the engine fetches the version's
+// list archive "listsetting/VERSION/listsetting.zip" from the server in use, extracts its
+// "listsetting" into the cache folder, removes the recorded files that the list no longer names,
+// and fetches every listed file that the application does not carry itself and that is not
+// recorded and present. It decides by name alone: a file whose content changes needs a new name.
+//
+// Reports go to the listeners (see update_listeners.h): the information (1001, 1002, 1003), then,
+// after StartHotUpdate, progress and the end (1101 or 1103). A start succeeds only on a list that
+// the latest information request computed. A download keeps the hot version and the list it
+// started with, whatever later requests bring.
+//
+// Main thread. The engine lives for the rest of the process.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/foundation/download_task.h"
+#include "sdk/update/update_info.h"
+#include "sdk/update/update_list.h"
+#include "sdk/update/update_listeners.h"
+
+namespace Pexa::PexaSpace {
+
+// The content servers and the hot version of the second generation.
+extern CdnRotation GamePatchCache2;
+
+class GamePatchSDK2 : public GamePatchListener2 {
+ public:
+  static constexpr std::string_view LIST_FILE_MD5_TAG = "LIST_FILE_MD5_TAG";
+  static constexpr std::string_view kInformFirst = "开始热更新之前，请先调用获取热更新信息接口";
+  static constexpr std::string_view kRefused = "当前已有下载任务，本次下载无效!";
+  static constexpr int32_t kWorkers = 5;
+
+  static GamePatchSDK2& GetInstance();
+
+  void SetListener(std::shared_ptr<GamePatchListener2> listener) {
+    listeners.SetListener(std::move(listener));
+  }
+  static std::string GetCacheDir();
+
+  // Asks for the update information at `url` with the common parameters, and computes what to
+  // fetch.
+  void GetGamePatchInfo(std::string_view url);
+  // Fetches the computed list with five workers.
+  void StartHotUpdate();
+
+  // Whether a download task of this engine runs.
+  static bool IsDowning() { return isDowning; }
+  // The list the latest information request computed; none before one, after a failed one and
+  // after a download ended.
+  const std::optional<std::vector<DownloadBean>>& NeedDownloadBeans() const {
+    return needDownloadBeans;
+  }
+
+  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
+                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
+                             int64_t currCDN) override;
+  void OnGetGamePatchDownloadListFail(const std::string& msg) override;
+  void OnGetGamePatchInfoFail(const std::string& msg) override;
+  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                              const std::string& path) override;
+  void OnDownloadgamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
+                              int64_t totalSize, int64_t downloadCount, int64_t totalCount,
+                              int64_t speed) override;
+  void OnDownloadGamePatchFail(const std::string& msg) override;
+
+ private:
+  GamePatchSDK2() = default;
+
+  void OnInfo(const std::string& text);
+  void DownloadListArchive();
+  void OnListArchive(const std::string& path, uint64_t run);
+  void OnList(uint64_t run);
+  void Select(const std::set<std::string>& packaged, uint64_t run);
+  void ReportNothingToFetch();
+  void ListFailed(const std::string& msg);
+  void EndDownload(uint64_t run);
+
+  ListenerFanOut<GamePatchListener2> listeners{*this};
+  std::optional<std::vector<DownloadBean>> needDownloadBeans;
+  uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
+  static inline bool isDowning = false;
+};
+
+// The second generation's paths, list parsing and selection.
+namespace GamePatchUtils2 {
+
+std::string GetCacheDir();
+// The list archive's address on the server in use.
+std::string GetSettingUrl();
+std::string GetPatchUrl(std::string_view name);
+// "listsetting" in the streaming-assets folder: the files that the application carries.
+std::string GetPackageListPath();
+
+// The list's files by name, in list order, the last line of a name winning; with iscdn each gets
+// its address, with ispath its local path (else both are empty). Throws IoError when the file
+// cannot be read.
+std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath);
+std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath);
+
+// The list parsed last.
+const std::vector<DownloadBean>& WebAllBeans();
+
+// Deletes the file and the record of every recorded name that the list lacks.
+void DeleteOverFiles(const std::vector<DownloadBean>& webAllBeans);
+
+// The listed files to fetch: neither carried by the application nor recorded and present. A file
+// in the way of one is deleted. Reads the records once.
+std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& webAllBeans,
+                                           const std::set<std::string>& localAllBeans);
+
+// Deletes the records, the list's MD5, the installed hot version and the cache folder.
+void ClearCache();
+
+}  // namespace GamePatchUtils2
+
+}  // namespace Pexa::PexaSpace

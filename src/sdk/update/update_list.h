@@ -1,0 +1,49 @@
+// The file lists of the content servers: one file a line, fields separated by "|", with the MD5,
+// the name and the size at places that each kind of list fixes. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/files.h"
+#include "sdk/foundation/download_task.h"
+
+namespace Pexa::PexaSpace {
+
+// Where a kind of list keeps its fields. A line with fewer fields than `fields` gives no file.
+struct ListLayout {
+  size_t md5;
+  size_t name;
+  size_t size;
+  size_t fields;
+  bool logShortLines;  // whether a line with too few fields is logged as an error
+};
+
+// "md5|name|size", the hot update's second generation.
+inline constexpr ListLayout kMd5NameSize{0, 1, 2, 3, false};
+// "x|md5|name|size", every other list.
+inline constexpr ListLayout kTaggedMd5NameSize{1, 2, 3, 4, true};
+
+struct ListEntry {
+  std::string md5;
+  std::string name;
+  int64_t size = 0;
+};
+
+// The files of a list's text, in line order. Lines end with "\n" or "\r\n"; empty lines and lines
+// of too few fields are skipped, and so is a line whose size is no 64-bit decimal number, after
+// the error log `badLineLog` (when given) and the parse failure. Never throws.
+std::vector<ListEntry> ParseList(std::string_view text, const ListLayout& layout,
+                                 std::string_view badLineLog = {});
+
+// The entries with one for each name: the last line of a name wins, at the place of the first.
+std::vector<ListEntry> LastOfEachName(std::vector<ListEntry> entries);
+
+// The bean that fetches an entry from `url` into `folder`, with 3 retries; none when its name
+// would lead outside the folder.
+std::optional<DownloadBean> ToBean(const ListEntry& entry, std::string url, const fs::path& folder);
+
+}  // namespace Pexa::PexaSpace

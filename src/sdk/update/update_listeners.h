@@ -1,0 +1,124 @@
+// The listener interfaces of the four update engines, and the fan-out that each engine uses to
+// hand its reports to the listeners that the game or the SDK registered.
+//
+// Sizes are bytes, counts are files, speed is bytes per second as the downloader measures it. A
+// hot version is none where no update information has selected one. Main thread.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pexa::PexaSpace {
+
+// The hot update of the first list generation.
+class GamePatchListener {
+ public:
+  virtual ~GamePatchListener() = default;
+  // The files to fetch are known, or there is nothing to fetch.
+  virtual void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
+                                     const std::string& path, int64_t totalSize, int64_t totalCount,
+                                     int64_t CDNLength, int64_t currCDN) = 0;
+  virtual void OnGetGamePatchDownloadListFail(const std::string& msg) = 0;
+  // The update information failed, or a start was refused.
+  virtual void OnGetGamePatchInfoFail(const std::string& msg) = 0;
+  virtual void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                                      const std::string& path) = 0;
+  virtual void OnDownloadGamePatching(const std::optional<std::string>& hotVer,
+                                      int64_t downloadSize, int64_t totalSize,
+                                      int64_t downloadCount, int64_t totalCount, int64_t speed) = 0;
+  virtual void OnDownloadGamePatchFail(const std::string& msg) = 0;
+};
+
+// The hot update of the second list generation: the same reports.
+class GamePatchListener2 {
+ public:
+  virtual ~GamePatchListener2() = default;
+  virtual void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
+                                     const std::string& path, int64_t totalSize, int64_t totalCount,
+                                     int64_t CDNLength, int64_t currCDN) = 0;
+  virtual void OnGetGamePatchDownloadListFail(const std::string& msg) = 0;
+  virtual void OnGetGamePatchInfoFail(const std::string& msg) = 0;
+  virtual void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                                      const std::string& path) = 0;
+  virtual void OnDownloadgamePatching(const std::optional<std::string>& hotVer,
+                                      int64_t downloadSize, int64_t totalSize,
+                                      int64_t downloadCount, int64_t totalCount, int64_t speed) = 0;
+  virtual void OnDownloadGamePatchFail(const std::string& msg) = 0;
+};
+
+// The resource packages: their information, download and extraction.
+class GameZipListener {
+ public:
+  virtual ~GameZipListener() = default;
+  virtual void OnGameZipGetInfoSuc(const std::string& path, int64_t totalSize,
+                                   int64_t totalCount) = 0;
+  virtual void OnGameZipGetInfoFail(const std::string& msg) = 0;
+  virtual void OnGameZipDownloadListFail(const std::string& msg) = 0;
+  virtual void OnGameZipDownloadSuc(const std::string& path) = 0;
+  virtual void OnGameZipDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount,
+                                    int64_t totalCount, int64_t speed) = 0;
+  virtual void OnGameZipDownloadFail(const std::string& msg) = 0;
+  virtual void OnResStartDecompress() = 0;
+  virtual void OnResDecompressIng(int64_t decomSize, int64_t totalSize) = 0;
+  virtual void OnResDecompressSuc(const std::string& path) = 0;
+  virtual void OnResDecompressFail(const std::string& msg) = 0;
+};
+
+// The directory download.
+class GameDownloadListener {
+ public:
+  virtual ~GameDownloadListener() = default;
+  virtual void OnGetDownloadInfoSuc(const std::string& path, int64_t totalSize,
+                                    int64_t totalCount) = 0;
+  virtual void OnGetDownloadListFail(const std::string& msg) = 0;
+  virtual void OnGetDownloadInfoFail(const std::string& msg) = 0;
+  virtual void OnDownloadSuc(const std::string& path) = 0;
+  virtual void OnDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount,
+                             int64_t totalCount, int64_t speed) = 0;
+  virtual void OnDownloadFail(const std::string& msg) = 0;
+};
+
+// An engine's listeners and its reporter. The engine implements its own listener interface by
+// fanning each report out to the listeners, and reports every step through the reporter, which is
+// the engine itself once a listener has been set; before that, reports are dropped.
+template <class Listener>
+class ListenerFanOut {
+ public:
+  explicit ListenerFanOut(Listener& engine) : engine_(engine) {}
+
+  // Arms the reporter and appends the listener unless it is listed already.
+  void SetListener(std::shared_ptr<Listener> listener) {
+    interceptor_ = &engine_;
+    if (std::ranges::find(listeners_, listener) == listeners_.end()) {
+      listeners_.push_back(std::move(listener));
+    }
+  }
+
+  // Calls the operation on the reporter, when there is one.
+  template <class... Params, class... Args>
+  void Report(void (Listener::*operation)(Params...), Args&&... args) const {
+    if (interceptor_) (interceptor_->*operation)(std::forward<Args>(args)...);
+  }
+
+  // Calls the operation on every listener in the order they were set, skipping empty ones. A
+  // listener may set another while this runs; a listener that throws stops the fan-out.
+  template <class... Params, class... Args>
+  void Fan(void (Listener::*operation)(Params...), const Args&... args) const {
+    const std::vector<std::shared_ptr<Listener>> listeners = listeners_;
+    for (const std::shared_ptr<Listener>& listener : listeners) {
+      if (listener) ((*listener).*operation)(args...);
+    }
+  }
+
+ private:
+  Listener& engine_;
+  Listener* interceptor_ = nullptr;
+  std::vector<std::shared_ptr<Listener>> listeners_;
+};
+
+}  // namespace Pexa::PexaSpace

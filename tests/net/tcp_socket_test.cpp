@@ -1,0 +1,123 @@
+#include "net/tcp_socket.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "base/error.h"
+#include "net/link_fixture.h"
+
+namespace Pexa::Testing {
+namespace {
+
+using WechatGameCore::ProxyTcpSocket;
+
+// A port on loopback where nothing listens: bound, never listening, so no one else takes it.
+class DeadPort {
+ public:
+  DeadPort() : descriptor_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~DeadPort() { ::close(descriptor_); }
+  int32_t Port() const { return port_; }
+
+ private:
+  int descriptor_;
+  int32_t port_ = 0;
+};
+
+class TcpSocketTest : public LinkTest {};
+
+TEST_P(TcpSocketTest, ConnectsOrFails) {
+  const DeadPort dead;
+  ProxyTcpSocket refused("127.0.0.1", dead.Port());
+  std::atomic<int> succeeded = 0, failed = 0;
+  refused.BeginConnect([&] { ++succeeded; }, [&] { ++failed; });
+  WaitUntil([&] { return failed == 1; });
+  EXPECT_EQ(succeeded, 0);
+  EXPECT_FALSE(refused.Connected());
+
+  EXPECT_THROW(ProxyTcpSocket("no-such-host.invalid", 1), IoError);
+
+  ProxyTcpSocket unused("localhost", dead.Port());
+  unused.Update();
+  unused.Shutdown(SocketShutdown::Both);
+  unused.Close();
+  EXPECT_THROW(unused.Close(), StateError);
+  EXPECT_THROW(unused.Available(), StateError);
+}
+
+TEST_P(TcpSocketTest, CanSendOnlyWhileNothingWaits) {
+  ProxyTcpSocket socket("127.0.0.1", server->Port());
+  std::atomic<bool> connected = false;
+  socket.BeginConnect([&] { connected = true; }, nullptr);
+  WaitUntil([&] { return connected.load(); });
+  EXPECT_EQ(socket.Address(), "127.0.0.1");
+  // The certify frame waits to be read.
+  WaitUntil([&] { return socket.Available() == 12; });
+  EXPECT_FALSE(socket.CanSendMessage());
+  Bytes certify(12);
+  socket.Receive(certify);
+  EXPECT_EQ(certify[3], 8);
+  EXPECT_TRUE(socket.CanSendMessage());
+  socket.SetReceiveBufferSize(65536);
+  EXPECT_GE(socket.ReceiveBufferSize(), 65536);
+
+  // A peer that has gone makes sends fail with an error, never with SIGPIPE.
+  server->CloseConnections();
+  WaitUntil([&] { return !socket.CanSendMessage(); });
+  const Bytes payload(4096, 1);
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 1000; ++i) socket.Send(payload);
+      },
+      IoError);
+  EXPECT_FALSE(socket.Connected());
+}
+
+TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
+  auto link = std::make_shared<ErlConnect>();
+  link->open("", server->Port(), 0);
+  EXPECT_EQ(link->socket(), nullptr);
+
+  const ProxySocketCreator maker = Connect::CreatorConnect;
+  Connect::CreatorConnect = nullptr;
+  link->open("127.0.0.1", server->Port(), 0);
+  EXPECT_EQ(log->Count("连接失败"), 1);
+  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
+  EXPECT_FALSE(link->IsDispose());
+
+  // A second open while connecting drops the first attempt.
+  const DeadPort dead;
+  Connect::CreatorConnect = maker;
+  link->open("127.0.0.1", dead.Port(), 0);
+  link->open("127.0.0.1", server->Port(), 0);
+  link->SetPortHandler(recorder);
+  PumpUntil(*link, 1);
+  EXPECT_TRUE(link->isActive());
+  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
+  try {
+    link->open("127.0.0.1", server->Port(), 0);
+    ADD_FAILURE() << "an active link opened again";
+  } catch (const StateError& error) {
+    EXPECT_STREQ(error.what(), "ErlConnect, open, connect is active");
+  }
+
+  // A link that nobody holds closes its socket, with its read outstanding.
+  const int before = server->Connections();
+  link.reset();
+  auto next = OpenLink();
+  EXPECT_EQ(server->Connections(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),
+                         TransportName);
+
+}  // namespace
+}  // namespace Pexa::Testing
