@@ -67,6 +67,8 @@ TEST_F(PlatformFactoryTest, AHostsLaunchQueryIsPassedOnWithItsSource) {
   EXPECT_EQ(factory.GetProxy(), &proxy);
   EXPECT_EQ(AskIsMiniGame(), "true yes");
   EXPECT_THROW(Testing::InstallStandInFactory(), StateError);
+  WeChatWASM_HideLoadingPage();
+  EXPECT_EQ(proxy.loading_pages_hidden, 1);
 
   const std::pair<std::string, std::string> cases[] = {
       {R"({"from":"share","x":1})",

@@ -63,6 +63,8 @@ class StandInProxy : public WebGLAdapter::DefaultWebGLProxy {
     complete.Remove(result);
   }
 
+  void HideLoadingPage() override { ++loading_pages_hidden; }
+
   size_t TouchListeners() const {
     return start.Count() + move.Count() + end.Count() + cancel.Count();
   }
@@ -75,6 +77,7 @@ class StandInProxy : public WebGLAdapter::DefaultWebGLProxy {
   KeyboardEvent input, confirm, complete;
   std::vector<WebGLAdapter::ShowKeyboardOption> shown_options;
   int hide_count = 0;
+  int loading_pages_hidden = 0;
   bool keyboard_shown = false;
 };
 
