@@ -87,6 +87,7 @@ class ConfigManager {
   // While set, the store's messages are logged, as errors of the core logger.
   static inline std::atomic<bool> IsDebug{true};
 
+  // Set by the game before it imports, on the thread that then uses the store.
   bool DebugMode = false;        // text import accepts columns that are not readonly
   bool UsedAssetBundle = false;  // lookups build from binary rows first
   bool AllowBinary = false;      // the same

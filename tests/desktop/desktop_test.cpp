@@ -400,9 +400,12 @@ TEST_F(ViewTest, WildSizesAndPositionsAreDrawnWithoutHarm) {
     "Rows": {"size": [100, 100], "components": {"ScrollView": {}, "Image": {"color": "#00000000"}},
              "children": {"Content": {"components": {"VerticalLayout": {"spacing": 1e38}},
                           "children": {"A": {"size": [10, 1e38]}, "B": {"size": [10, 10]}}}}},
+    "Odd": {"size": [300, 100], "components": {"Text": {}}},
     "Mark": {"anchor": [0, 0, 0, 0], "position": [10, 10], "size": [10, 10],
              "components": {"Image": {"color": "#FF0000"}}}}})");
-  Engine::Instantiate("Views/Wild");
+  Engine::SceneObject& wild = Engine::Instantiate("Views/Wild");
+  using std::string_literals::operator""s;
+  wild.At<Engine::Text>("Odd").text = "\xFF\xE5\x0A\0\0bc\xE5\xAF\x86\xE5\xAF"s;
   Wheel(640, 360, -3);
   EXPECT_EQ(Shot("wild").At(10, 709), (Color{255, 0, 0}));
 }
