@@ -13,6 +13,12 @@ namespace Pexa::Testing {
 
 class LuaTest : public EngineTest {
  protected:
+  // The state goes first: what its scripts hold may need the engine to end.
+  void TearDown() override {
+    lua.reset();
+    EngineTest::TearDown();
+  }
+
   // Runs a chunk and gives its first result as tostring() makes it; "" for none. A script error
   // fails the test.
   std::string Run(std::string_view code) {
