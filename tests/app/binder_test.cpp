@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "core/event.h"
 #include "core/time_kit.h"
 #include "engine/widgets.h"
 #include "lua_fixture.h"
@@ -167,6 +168,29 @@ TEST_F(BinderTest, ScriptsOperateWidgetsFoundByTheEndOfTheirPath) {
   Step();
   EXPECT_THAT(ErrorOf("return title.name"), HasSubstr("the SceneObject is destroyed"));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(BinderTest, ScriptsListenOnAnEventBusAndRemoveWhatTheyAdded) {
+  EXPECT_EQ(Run(R"(
+    local bus = QVEvent()
+    local heard = {}
+    local function first(args) heard[#heard + 1] = "first:" .. table.concat(args, ",") end
+    local function second(args) heard[#heard + 1] = "second:" .. #args end
+    seen = {}
+    QVEvent.CSDispatchEventHandler = function(type, args) seen[#seen + 1] = type .. "/" .. #args end
+    bus:AddEvent(3, first)
+    bus:AddEvent(3, second)
+    bus:DispatchEvent(3, {"a", 1, 2.5})
+    bus:RemoveEvent(3, first)
+    local contained = tostring(bus:ContainedEvent(3, first)) .. tostring(bus:ContainedEvent(3, second))
+    bus:DispatchEventAsyn(3, {{}})
+    bus:Update()
+    bus:DispatchEvent(4)
+    return table.concat(heard, " ") .. " " .. contained .. " " .. bus:GetEventCount() .. " " ..
+           table.concat(seen, " ")
+  )"),
+            "second:3 first:a,1,2.5 second:1 falsetrue 1 3/3 3/1 4/0");
+  QuolvanCore::QVEvent::CSDispatchEventHandler = nullptr;
 }
 
 }  // namespace

@@ -1,13 +1,65 @@
-// ByteBuffer, Int2, DateTime and TimeKit for scripts.
+// ByteBuffer, Int2, DateTime, TimeKit and QVEvent for scripts.
 #include <memory>
 
 #include "app/lua/binder.h"
 #include "app/lua/bindings.h"
 #include "core/byte_buffer.h"
+#include "core/event.h"
 #include "core/math/int_tuples.h"
 #include "core/time_kit.h"
 
 namespace Pexa::App::Lua {
+
+// The keys that scripts give an event bus: integers, of an enumeration of their own.
+enum class ScriptEvent : int64_t {};
+
+// A script's event listener. The same Lua function gives the same listener each time, so that a
+// script can remove what it added.
+struct Listener {
+  QuolvanCore::EventCallBack callback;
+};
+
+template <>
+struct Stack<Listener> {
+  static bool Is(lua_State* L, int index) { return lua_isfunction(L, index); }
+  static Listener Get(lua_State* L, int index);
+};
+
+Listener Stack<Listener>::Get(lua_State* L, int index) {
+  using Callback = QuolvanCore::EventCallBack;
+  const StackGuard guard(L);
+  index = lua_absindex(L, index);
+  if (lua_getfield(L, LUA_REGISTRYINDEX, "pexa.listeners") != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "pexa.listeners");
+  }
+  lua_pushvalue(L, index);
+  if (lua_rawget(L, -2) == LUA_TUSERDATA) {
+    return {*static_cast<Callback*>(lua_touserdata(L, -1))};
+  }
+  lua_pop(L, 1);
+  lua_pushvalue(L, index);
+  Function<void, const QuolvanCore::EventArgs&> function{Reference(L)};
+  Callback callback = [function](const QuolvanCore::EventArgs& args) { function(args); };
+  lua_pushvalue(L, index);
+  new (lua_newuserdatauv(L, sizeof(Callback), 0)) Callback(callback);
+  if (luaL_newmetatable(L, "pexa.listener")) {
+    lua_pushcfunction(L, [](lua_State* state) {
+      static_cast<Callback*>(lua_touserdata(state, 1))->~Callback();
+      return 0;
+    });
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_rawset(L, -3);
+  return {std::move(callback)};
+}
 
 namespace {
 
@@ -168,12 +220,57 @@ void BindTime(lua_State* L) {
       .Static("GetLastDayOfMonth", &TimeKit::GetLastDayOfMonth);
 }
 
+void BindEvents(lua_State* L) {
+  using QuolvanCore::EventArgs;
+  using QuolvanCore::QVEvent;
+  constexpr auto key = [](int64_t type) { return static_cast<ScriptEvent>(type); };
+  Class<QVEvent>(L, "QVEvent")
+      .Constructor([] { return std::make_shared<QVEvent>(); })
+      // Called after every dispatch of every bus with the key's number and the arguments.
+      .StaticWriteOnly("CSDispatchEventHandler",
+                       [](std::function<void(int64_t, const EventArgs&)> handler) {
+                         QVEvent::CSDispatchEventHandler = nullptr;
+                         if (!handler) return;
+                         QVEvent::CSDispatchEventHandler =
+                             [handler](QuolvanCore::EnumKey type, const EventArgs& args) {
+                               handler(type.Value(), args);
+                             };
+                       })
+      .Method("AddEvent", [key](QVEvent& self, int64_t type,
+                                Listener listener) { self.AddEvent(key(type), listener.callback); })
+      .Method(
+          "RemoveEvent",
+          [key](QVEvent& self, int64_t type, Listener listener) {
+            self.RemoveEvent(key(type), listener.callback);
+          },
+          [key](QVEvent& self, int64_t type) { self.RemoveEvent(key(type)); },
+          [](QVEvent& self) { self.RemoveEvent(); })
+      .Method("DispatchEvent",
+              [key](QVEvent& self, int64_t type, std::optional<EventArgs> args) {
+                self.DispatchEvent(key(type), args.value_or(EventArgs()));
+              })
+      .Method("DispatchEventAsyn",
+              [key](QVEvent& self, int64_t type, std::optional<EventArgs> args) {
+                self.DispatchEventAsyn(key(type), args.value_or(EventArgs()));
+              })
+      .Method(
+          "ContainedEvent",
+          [key](const QVEvent& self, int64_t type) { return self.ContainedEvent(key(type)); },
+          [key](const QVEvent& self, int64_t type, Listener listener) {
+            return self.ContainedEvent(key(type), listener.callback);
+          })
+      .Method("GetEventCount", &QVEvent::GetEventCount)
+      .Method("Update", [](QVEvent& self) { self.Update(); })
+      .Method("Dispose", [](QVEvent& self) { self.Dispose(); });
+}
+
 }  // namespace
 
 void BindCore(lua_State* L) {
   BindByteBuffer(L);
   BindInt2(L);
   BindTime(L);
+  BindEvents(L);
 }
 
 }  // namespace Pexa::App::Lua

@@ -250,6 +250,45 @@ void ProtectedCall(lua_State* L, int arguments, int results) {
   throw Error("{}", message);
 }
 
+std::any Stack<std::any>::Get(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return {};
+    case LUA_TBOOLEAN:
+      return Stack<bool>::Get(L, index);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return int64_t{lua_tointeger(L, index)};
+      return double{lua_tonumber(L, index)};
+    case LUA_TSTRING:
+      return Stack<std::string>::Get(L, index);
+    default:
+      lua_pushvalue(L, index);
+      return Reference(L);
+  }
+}
+
+void Stack<std::any>::Push(lua_State* L, const std::any& value) {
+  if (const auto* flag = std::any_cast<bool>(&value)) {
+    Stack<bool>::Push(L, *flag);
+  } else if (const auto* integer = std::any_cast<int64_t>(&value)) {
+    Stack<int64_t>::Push(L, *integer);
+  } else if (const auto* small = std::any_cast<int32_t>(&value)) {
+    Stack<int32_t>::Push(L, *small);
+  } else if (const auto* number = std::any_cast<double>(&value)) {
+    Stack<double>::Push(L, *number);
+  } else if (const auto* single = std::any_cast<float>(&value)) {
+    Stack<float>::Push(L, *single);
+  } else if (const auto* text = std::any_cast<std::string>(&value)) {
+    Stack<std::string_view>::Push(L, *text);
+  } else if (const auto* reference = std::any_cast<Reference>(&value);
+             reference && reference->State() == TokenOf(L)->main) {
+    reference->Push(L);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
 std::string TypeNameAt(lua_State* L, int index) {
   if (const Box* box = BoxAt(L, index)) return box->info->name;
   return luaL_typename(L, index);

@@ -18,6 +18,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <any>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -332,6 +333,16 @@ struct Stack<std::vector<T>> {
   }
 };
 
+// Any Lua value, as scripts pass untyped arguments: nil is empty, booleans, integers, numbers and
+// strings are bool, int64_t, double and std::string, and anything else is held as a Reference.
+// Pushing gives those back, and also int32_t and float; any other content pushes nil.
+template <>
+struct Stack<std::any> {
+  static bool Is(lua_State*, int) { return true; }
+  static std::any Get(lua_State* L, int index);
+  static void Push(lua_State* L, const std::any& value);
+};
+
 template <>
 struct Stack<Table> {
   static bool Is(lua_State* L, int index) { return lua_istable(L, index); }
@@ -624,6 +635,10 @@ class Class {
   template <class Getter, class Setter>
   Class& StaticProperty(std::string_view name, Getter getter, Setter setter) {
     Add("static_getters", name, getter);
+    return Add("static_setters", name, setter);
+  }
+  template <class Setter>
+  Class& StaticWriteOnly(std::string_view name, Setter setter) {
     return Add("static_setters", name, setter);
   }
   // A data member, read and written as a field.
