@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "core/time_kit.h"
 #include "engine/widgets.h"
+#include "app/lua/lua_env.h"
 #include "lua_fixture.h"
 #include "net/connect_manager.h"
 
@@ -14,6 +15,7 @@ using ::testing::StartsWith;
 
 class BinderTest : public LuaTest {
  protected:
+  std::optional<App::Lua::LuaTableEnv> env;
   ~BinderTest() override { DataAccess::ReceiveSendHandler = nullptr; }
 };
 
@@ -191,6 +193,34 @@ TEST_F(BinderTest, ScriptsListenOnAnEventBusAndRemoveWhatTheyAdded) {
   )"),
             "second:3 first:a,1,2.5 second:1 falsetrue 1 3/3 3/1 4/0");
   QuolvanCore::QVEvent::CSDispatchEventHandler = nullptr;
+}
+
+TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
+  lua_State* L = lua->Get();
+  {
+    const App::Lua::StackGuard guard(L);
+    ASSERT_EQ(luaL_dostring(L, R"(
+      calls = {}
+      return {
+        GameInit = function(self) calls[#calls + 1] = "init" .. tostring(self.marker) end,
+        GameUpdate = function(self, time, unscale, scale)
+          calls[#calls + 1] = time .. "/" .. unscale .. "/" .. scale
+        end,
+        GamePause = function() error("paused badly") end,
+        marker = 1,
+      }
+    )"),
+              LUA_OK);
+    env.emplace(App::Lua::Table(L, -1));
+  }
+  env->GameInit();
+  env->GameStart();  // missing, so skipped
+  env->GameUpdate(16, 17, 0.5f);
+  EXPECT_THAT([&] { env->GamePause(); }, ::testing::ThrowsMessage<Error>(HasSubstr("paused badly")));
+  EXPECT_EQ(Run("return table.concat(calls, ' ')"), "init1 16/17/0.5");
+
+  lua.reset();
+  env->GameInit();
 }
 
 }  // namespace
