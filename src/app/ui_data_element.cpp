@@ -97,8 +97,8 @@ Engine::Object* UIDataElement::GetObject(std::string_view name) const {
 
 bool UIDataElement::CompriseObject(const Engine::Object* object) const {
   if (!dataelements || !object) return false;
-  return std::ranges::any_of(*dataelements,
-                             [&](const DataElement& element) { return element.mObj.Get() == object; });
+  return std::ranges::any_of(
+      *dataelements, [&](const DataElement& element) { return element.mObj.Get() == object; });
 }
 
 void UIDataElement::RemoveAt(int32_t index) {

@@ -1,9 +1,9 @@
 #include <thread>
 
+#include "app/lua/lua_env.h"
 #include "core/event.h"
 #include "core/time_kit.h"
 #include "engine/widgets.h"
-#include "app/lua/lua_env.h"
 #include "lua_fixture.h"
 #include "net/connect_manager.h"
 
@@ -116,8 +116,9 @@ TEST_F(BinderTest, LuaFunctionsStandForCallbacksAndComeBackAsThemselves) {
               ::testing::ThrowsMessage<Error>(HasSubstr("refused")));
 
   // A function made in C++ reaches Lua as a function too.
-  DataAccess::ReceiveSendHandler = [](int32_t cmd, int32_t, const std::optional<Bytes>&,
-                                      int32_t) { EXPECT_EQ(cmd, 42); };
+  DataAccess::ReceiveSendHandler = [](int32_t cmd, int32_t, const std::optional<Bytes>&, int32_t) {
+    EXPECT_EQ(cmd, 42);
+  };
   Run("DataAccess.ReceiveSendHandler(42, 0, nil, 0)");
   EXPECT_THAT(ErrorOf("DataAccess.ReceiveSendHandler('x', 0, nil, 0)"),
               HasSubstr("callback: no form takes (string, number, nil, number)"));
@@ -126,9 +127,7 @@ TEST_F(BinderTest, LuaFunctionsStandForCallbacksAndComeBackAsThemselves) {
 TEST_F(BinderTest, ACallbackDoesNothingOnceItsStateIsClosedAndRefusesOtherThreads) {
   Run("DataAccess.ReceiveSendHandler = function() error('must not run') end");
   ReceiveSendCallBack handler = DataAccess::ReceiveSendHandler;
-  std::thread([&] {
-    EXPECT_THROW(handler(1, 1, std::nullopt, 1), StateError);
-  }).join();
+  std::thread([&] { EXPECT_THROW(handler(1, 1, std::nullopt, 1), StateError); }).join();
 
   Run("Connect.CreatorConnect = function(host, port) return ProxyTcpSocket(host, port) end");
   lua.reset();
@@ -216,7 +215,8 @@ TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
   env->GameInit();
   env->GameStart();  // missing, so skipped
   env->GameUpdate(16, 17, 0.5f);
-  EXPECT_THAT([&] { env->GamePause(); }, ::testing::ThrowsMessage<Error>(HasSubstr("paused badly")));
+  EXPECT_THAT([&] { env->GamePause(); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("paused badly")));
   EXPECT_EQ(Run("return table.concat(calls, ' ')"), "init1 16/17/0.5");
 
   lua.reset();

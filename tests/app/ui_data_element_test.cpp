@@ -26,8 +26,8 @@ TEST_F(UIDataElementTest, ListedObjectsAndSubViewsBecomeFieldsAndSubTables) {
   auto& item_element = item.Add<UIDataElement>();
   SceneObject::Create("Price", &item).Add<Engine::Text>().text = "12";
   item_element.AddObject(item.Find("Price"));
-  element.AddObject(&title);             // named after its object
-  element.AddObject("Buy", &item);       // the object itself, by its own name in the table
+  element.AddObject(&title);        // named after its object
+  element.AddObject("Buy", &item);  // the object itself, by its own name in the table
   element.Add(DataElement(item_element, "Item"));
 
   EXPECT_EQ(Run(R"(
@@ -100,8 +100,9 @@ TEST_F(UIDataElementTest, EditingTheListRefusesMissingAndRepeatedObjects) {
   element.AddObject("Other", &a);
   element.AddObject(nullptr);
   element.AddObject(&b);
-  EXPECT_THAT(host.Lines(), ElementsAre(HasSubstr("[UIDataElement.AddObject]__添加异常__对象已存在"),
-                                        HasSubstr("[UIDataElement.AddObject]__添加异常__对象为空")));
+  EXPECT_THAT(host.Lines(),
+              ElementsAre(HasSubstr("[UIDataElement.AddObject]__添加异常__对象已存在"),
+                          HasSubstr("[UIDataElement.AddObject]__添加异常__对象为空")));
   EXPECT_EQ(element.GetObject("First"), &a);
   EXPECT_EQ(element.GetObject("B"), &b);
   EXPECT_EQ(element.GetObject(""), nullptr);

@@ -26,18 +26,16 @@ void BindSockets(lua_State* L) {
   Class<IProxySocket>(L, "IProxySocket")
       .Property("Address", &IProxySocket::Address)
       .Property("Port", &IProxySocket::Port)
-      .Property("SendBufferSize", &IProxySocket::SendBufferSize,
-                &IProxySocket::SetSendBufferSize)
+      .Property("SendBufferSize", &IProxySocket::SendBufferSize, &IProxySocket::SetSendBufferSize)
       .Property("ReceiveBufferSize", &IProxySocket::ReceiveBufferSize,
                 &IProxySocket::SetReceiveBufferSize)
       .Property("Connected", &IProxySocket::Connected)
       .Property("Available", &IProxySocket::Available)
-      .Method("BeginConnect",
-              [](IProxySocket& self, std::function<void()> onSucceed,
-                 std::function<void()> onFail) {
-                self.BeginConnect(OnMainThread(std::move(onSucceed)),
-                                  OnMainThread(std::move(onFail)));
-              })
+      .Method(
+          "BeginConnect",
+          [](IProxySocket& self, std::function<void()> onSucceed, std::function<void()> onFail) {
+            self.BeginConnect(OnMainThread(std::move(onSucceed)), OnMainThread(std::move(onFail)));
+          })
       .Method(
           "Send", [](IProxySocket& self, ByteView data) { self.Send(data); },
           [](IProxySocket& self, ByteView data, int32_t offset, int32_t len) {
@@ -52,13 +50,11 @@ void BindSockets(lua_State* L) {
         return std::make_shared<ProxyTcpSocket>(host, port);
       });
   Class<ProxyWebSocket, IProxySocket>(L, "ProxyWebSocket")
-      .Constructor(
-          [](const std::string& host, int32_t port) {
-            return std::make_shared<ProxyWebSocket>(host, port);
-          },
-          [](const std::string& host, int32_t port, bool ssl) {
-            return std::make_shared<ProxyWebSocket>(host, port, ssl);
-          })
+      .Constructor([](const std::string& host,
+                      int32_t port) { return std::make_shared<ProxyWebSocket>(host, port); },
+                   [](const std::string& host, int32_t port, bool ssl) {
+                     return std::make_shared<ProxyWebSocket>(host, port, ssl);
+                   })
       .Method("SendText", [](ProxyWebSocket& self, std::string_view text) { self.Send(text); });
 }
 
@@ -103,10 +99,8 @@ void BindLinks(lua_State* L) {
           [](ErlConnect& self, ByteView bytes, int32_t cmd, int32_t number) {
             self.Send(bytes, cmd, number);
           },
-          [](ErlConnect& self, ByteView bytes, int32_t cmd, int32_t number, bool isCode,
-             bool isCrc, bool isCompress) {
-            self.Send(bytes, cmd, number, isCode, isCrc, isCompress);
-          })
+          [](ErlConnect& self, ByteView bytes, int32_t cmd, int32_t number, bool isCode, bool isCrc,
+             bool isCompress) { self.Send(bytes, cmd, number, isCode, isCrc, isCompress); })
       .Method("close", &ErlConnect::close)
       .Property("isActive", &ErlConnect::isActive)
       .Property("BcSize", &ErlConnect::BcSize, &ErlConnect::SetBcSize)
@@ -122,7 +116,8 @@ void BindLinks(lua_State* L) {
 void BindRegistry(lua_State* L) {
   Class<ConnectFactory>(L, "ConnectFactory")
       .Method(
-          "checkInstance", [](ConnectFactory& self, int32_t sign) { return self.checkInstance(sign); },
+          "checkInstance",
+          [](ConnectFactory& self, int32_t sign) { return self.checkInstance(sign); },
           [](ConnectFactory& self, const std::string& address, int32_t port) {
             return self.checkInstance(address, port);
           })
@@ -150,9 +145,8 @@ void BindRegistry(lua_State* L) {
       .Method("CancellFight", &ConnectManager::CancellFight)
       .Field("factory", &ConnectManager::factory)
       .Property(
-          "RealtimeSinceStartup", [](const ConnectManager&) {
-            return ConnectManager::RealtimeSinceStartup();
-          },
+          "RealtimeSinceStartup",
+          [](const ConnectManager&) { return ConnectManager::RealtimeSinceStartup(); },
           [](ConnectManager&, float value) { ConnectManager::SetRealtimeSinceStartup(value); })
       .Field("FightCallBack", &ConnectManager::FightCallBack)
       .Field("RegisterNumber", &ConnectManager::RegisterNumber)

@@ -106,8 +106,7 @@ void BindByteBuffer(lua_State* L) {
       .Method("WriteDouble", &ByteBuffer::WriteDouble)
       .Method("WriteLength", &ByteBuffer::WriteLength)
       .Method(
-          "WriteData",
-          [](ByteBuffer& self, std::optional<ByteView> data) { self.WriteData(data); },
+          "WriteData", [](ByteBuffer& self, std::optional<ByteView> data) { self.WriteData(data); },
           [](ByteBuffer& self, std::optional<ByteView> data, int32_t pos, int32_t len) {
             self.WriteData(data, pos, len);
           })
@@ -144,11 +143,11 @@ void BindByteBuffer(lua_State* L) {
       .Method("BytesRead",
               [](Buffer self, ByteBuffer& data) { return self->BytesRead(data) ? self : nullptr; })
       .Method("ToString", &ByteBuffer::ToString)
-      .Method("Equals", [](const ByteBuffer& self, const ByteBuffer* other) {
-        return other && self.Equals(*other);
-      })
+      .Method("Equals", [](const ByteBuffer& self,
+                           const ByteBuffer* other) { return other && self.Equals(*other); })
       .Method("GetHashCode", &ByteBuffer::GetHashCode)
-      .Method("Clone", [](const ByteBuffer& self) { return std::make_shared<ByteBuffer>(self.Clone()); });
+      .Method("Clone",
+              [](const ByteBuffer& self) { return std::make_shared<ByteBuffer>(self.Clone()); });
 }
 
 void BindInt2(lua_State* L) {
@@ -159,12 +158,13 @@ void BindInt2(lua_State* L) {
       .Field("v", &Int2::v)
       .Field("isInit", &Int2::isInit)
       // Any other kind of value is a cast error, as for an untyped comparison.
-      .Method("Equals", [](const Int2& self, const Int2* other) { return other && self == *other; },
-              [](const Int2& self, std::string_view) -> bool {
-                return self.Equals(std::any(std::string()));
-              },
-              [](const Int2& self, double) -> bool { return self.Equals(std::any(0.0)); },
-              [](const Int2& self, bool) -> bool { return self.Equals(std::any(false)); })
+      .Method(
+          "Equals", [](const Int2& self, const Int2* other) { return other && self == *other; },
+          [](const Int2& self, std::string_view) -> bool {
+            return self.Equals(std::any(std::string()));
+          },
+          [](const Int2& self, double) -> bool { return self.Equals(std::any(0.0)); },
+          [](const Int2& self, bool) -> bool { return self.Equals(std::any(false)); })
       .Method("GetHashCode", &Int2::GetHashCode)
       .Method("ToString", &Int2::ToString)
       .Method("ToShortString", &Int2::ToShortString);
@@ -231,10 +231,10 @@ void BindEvents(lua_State* L) {
                        [](std::function<void(int64_t, const EventArgs&)> handler) {
                          QVEvent::CSDispatchEventHandler = nullptr;
                          if (!handler) return;
-                         QVEvent::CSDispatchEventHandler =
-                             [handler](QuolvanCore::EnumKey type, const EventArgs& args) {
-                               handler(type.Value(), args);
-                             };
+                         QVEvent::CSDispatchEventHandler = [handler](QuolvanCore::EnumKey type,
+                                                                     const EventArgs& args) {
+                           handler(type.Value(), args);
+                         };
                        })
       .Method("AddEvent", [key](QVEvent& self, int64_t type,
                                 Listener listener) { self.AddEvent(key(type), listener.callback); })

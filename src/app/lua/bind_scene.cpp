@@ -47,9 +47,8 @@ void BindObjects(lua_State* L) {
       .Property("isActive", &SceneObject::IsActive)
       .Method("SetActive", &SceneObject::SetActive)
       .Method("Find", [](SceneObject& self, std::string_view path) { return self.Find(path); })
-      .Method("GetComponent", [](SceneObject& self, std::string_view kind) {
-        return FindWidget(self, kind);
-      })
+      .Method("GetComponent",
+              [](SceneObject& self, std::string_view kind) { return FindWidget(self, kind); })
       .Method("Click", &SceneObject::Click)
       .Method("Destroy", &SceneObject::Destroy)
       .Property("text", TextIn, SetTextIn)
@@ -83,9 +82,8 @@ void BindWidgets(lua_State* L) {
   Class<Engine::ScrollView, Component>(L, "ScrollView");
   Class<UIDataElement, Component>(L, "UIDataElement")
       .Method("Bind", [](const UIDataElement& self, Table t) { self.Bind(t); })
-      .Static("TryBindToLuaTable", [](Engine::Object* target, Table t) {
-        UIDataElement::TryBindToLuaTable(target, t);
-      });
+      .Static("TryBindToLuaTable",
+              [](Engine::Object* target, Table t) { UIDataElement::TryBindToLuaTable(target, t); });
 }
 
 }  // namespace

@@ -325,8 +325,8 @@ void OpenClass(lua_State* L, const ClassInfo& info) {
     }
     lua_setfield(L, metatable, "base");
   }
-  const luaL_Reg object_functions[] = {{"__index", Index},  {"__newindex", NewIndex},
-                                       {"__gc", CollectBox}, {"__eq", Equal},
+  const luaL_Reg object_functions[] = {{"__index", Index},     {"__newindex", NewIndex},
+                                       {"__gc", CollectBox},   {"__eq", Equal},
                                        {"__tostring", ToText}, {nullptr, nullptr}};
   luaL_setfuncs(L, object_functions, 0);
 

@@ -15,9 +15,6 @@
 // Lua runs on the main thread only; nothing here locks.
 #pragma once
 
-#include <lauxlib.h>
-#include <lua.h>
-
 #include <any>
 #include <concepts>
 #include <cstdint>
@@ -33,6 +30,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <lauxlib.h>
+#include <lua.h>
 
 #include "base/bytes.h"
 #include "base/error.h"
@@ -272,7 +272,9 @@ struct Stack<ByteView> {
   static ByteView Get(lua_State* L, int index) {
     return AsBytes(Stack<std::string_view>::Get(L, index));
   }
-  static void Push(lua_State* L, ByteView value) { Stack<std::string_view>::Push(L, AsText(value)); }
+  static void Push(lua_State* L, ByteView value) {
+    Stack<std::string_view>::Push(L, AsText(value));
+  }
 };
 
 template <>
@@ -501,9 +503,8 @@ auto Callable(R (C::*method)(A...)) {
 }
 template <class C, class R, class... A>
 auto Callable(R (C::*method)(A...) const) {
-  return [method](const C& self, A... args) -> R {
-    return (self.*method)(std::forward<A>(args)...);
-  };
+  return
+      [method](const C& self, A... args) -> R { return (self.*method)(std::forward<A>(args)...); };
 }
 template <class F>
   requires(!std::is_member_function_pointer_v<F>)
@@ -586,9 +587,7 @@ class Class {
       if constexpr (!std::is_void_v<Base>) {
         static_assert(std::derived_from<T, Base>);
         info.base = &InfoOf<Base>();
-        info.up = [](void* object) -> void* {
-          return static_cast<Base*>(static_cast<T*>(object));
-        };
+        info.up = [](void* object) -> void* { return static_cast<Base*>(static_cast<T*>(object)); };
         if constexpr (std::is_polymorphic_v<Base>) {
           InfoOf<Base>().derived.push_back({&info, [](void* object) -> void* {
                                               return dynamic_cast<T*>(static_cast<Base*>(object));

@@ -1,8 +1,8 @@
 #include "app/lua/lua_state.h"
 
-#include <lualib.h>
-
 #include <string>
+
+#include <lualib.h>
 
 #include "app/lua/binder.h"
 #include "app/lua/bindings.h"
