@@ -72,10 +72,10 @@ void UIDataElement::BindInto(const Lua::Table& t, std::vector<const UIDataElemen
     luaL_checkstack(L, 4, "sub-views nest too deeply");
     if (const auto* sub_view = dynamic_cast<const UIDataElement*>(object)) {
       const Lua::StackGuard guard(L);
-      sub_view->BindInto(const_cast<Lua::Table&>(t).GetOrAddTable(element.mName), path);
+      sub_view->BindInto(t.GetOrAddTable(element.mName), path);
     } else {
       Lua::Stack<Engine::Object>::Push(L, *object);
-      const_cast<Lua::Table&>(t).SetTop(element.mName);
+      t.SetField(element.mName);
     }
   }
   path.pop_back();

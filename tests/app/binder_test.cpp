@@ -65,6 +65,9 @@ TEST_F(BinderTest, BadCallsRaiseErrorsThatNameTheCall) {
       {"ByteBuffer().Length = 3", "ByteBuffer has no settable member 'Length'"},
       {"ErlConnect.Nope = 1", "ErlConnect has no settable static member 'Nope'"},
       {"TimeKit()", "TimeKit cannot be constructed"},
+      {"setmetatable(ByteBuffer(), {})", "bad argument #1 to 'setmetatable'"},
+      {"getmetatable(ByteBuffer()).methods.x = 1",
+       "attempt to index a nil value (field 'methods')"},
       {"TimeKit.GetFirstDayOfMonth(2024, 13)", "TimeKit.GetFirstDayOfMonth: "},
       {"Int2(1, 2):Equals('text')", "Int2:Equals: "},
   };

@@ -206,6 +206,8 @@ struct Reference::Slot {
   std::weak_ptr<StateToken> token;
   int ref = LUA_NOREF;
 
+  // A reference dropped on another thread stays in the registry until the state closes, since
+  // only the main thread may touch the state.
   ~Slot() {
     const std::shared_ptr<StateToken> held = token.lock();
     if (held && held->thread == std::this_thread::get_id()) {
@@ -230,9 +232,11 @@ lua_State* Reference::State() const {
 
 void Reference::Push(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref); }
 
-void Table::SetTop(std::string_view key) { lua_setfield(L_, index_, std::string(key).c_str()); }
+void Table::SetField(std::string_view key) const {
+  lua_setfield(L_, index_, std::string(key).c_str());
+}
 
-Table Table::GetOrAddTable(std::string_view key) {
+Table Table::GetOrAddTable(std::string_view key) const {
   const std::string name(key);
   if (lua_getfield(L_, index_, name.c_str()) != LUA_TTABLE) {
     lua_pop(L_, 1);
@@ -329,6 +333,9 @@ void OpenClass(lua_State* L, const ClassInfo& info) {
                                        {"__gc", CollectBox},   {"__eq", Equal},
                                        {"__tostring", ToText}, {nullptr, nullptr}};
   luaL_setfuncs(L, object_functions, 0);
+  // getmetatable() gives the class name, so that no script rewires the class by accident.
+  lua_pushstring(L, info.name.c_str());
+  lua_setfield(L, metatable, "__metatable");
 
   lua_newtable(L);  // the global class table
   lua_newtable(L);  // and its metatable

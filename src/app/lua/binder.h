@@ -170,9 +170,9 @@ class Table {
 
   // Sets t[key] to the value at the top of the stack, which it pops. A metamethod's error
   // reaches the caller as a Lua error.
-  void SetTop(std::string_view key);
+  void SetField(std::string_view key) const;
   // The table in t[key], or a new empty one stored there; it stays on the stack.
-  Table GetOrAddTable(std::string_view key);
+  Table GetOrAddTable(std::string_view key) const;
 
  private:
   lua_State* L_;
