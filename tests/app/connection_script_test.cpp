@@ -102,6 +102,20 @@ TEST_P(ConnectionScriptTest, AHandlerErrorEndsOnlyThatFramesPump) {
   EXPECT_EQ(Run("return received[2]"), "5");
 }
 
+TEST_P(ConnectionScriptTest, ASocketsConnectCallbacksReachTheScriptOnTheMainThread) {
+  Run(fmt::format(R"(
+    result = ""
+    socket = Connect.CreatorConnect("127.0.0.1", {})
+    socket:BeginConnect(function() result = "connected" end, function() result = "failed" end)
+  )",
+                  server.Port()));
+  StepUntil([&] { return !Run("return result").empty(); });
+  EXPECT_EQ(Run("return result .. tostring(socket.Connected) .. socket.Port"),
+            "connectedtrue" + std::to_string(server.Port()));
+  Run("socket:Close()");
+  EXPECT_THAT(ErrorOf("socket:Send('x')"), ::testing::HasSubstr("IProxySocket:Send: "));
+}
+
 INSTANTIATE_TEST_SUITE_P(, ConnectionScriptTest,
                          ::testing::Values(Transport::Tcp, Transport::WebSocket),
                          [](const auto& info) {
