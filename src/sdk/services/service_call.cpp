@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
+#include "sdk/core/pexa_listener_handler.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 
@@ -42,6 +43,10 @@ void PostService(ServiceCall call) {
         if (!shared->owner.expired()) RunGuarded(shared->onError, error);
       },
       shared->showLoading, true);
+}
+
+void Report(int32_t code, std::string text) {
+  PexaListenerHandler::Instance().OnResult(code, std::move(text));
 }
 
 const Json& Required(const Json& object, std::string_view key) {

@@ -5,6 +5,7 @@
 // or cannot be signed.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -57,6 +58,9 @@ void PostService(ServiceCall call);
 // an earlier one; a short row gives fewer keys. Without it the list stands as it is. Throws
 // FormatError for a list that is missing, a row that is no list or one longer than the header.
 Json ExpandServerList(const Json& data);
+
+// Reports a result to the SDK's result hub.
+void Report(int32_t code, std::string text);
 
 // The data of a success answer. Throws FormatError when the answer carries no data object.
 const Json& DataOf(const PexaNetworkBean& bean);

@@ -32,10 +32,6 @@ void DeleteStoredToken() {
   PexaPrefs::Instance().DeleteKey(TokenOwnerKey());
 }
 
-void Report(int32_t code, std::string text) {
-  PexaListenerHandler::Instance().OnResult(code, std::move(text));
-}
-
 std::string TextOrEmpty(const Json& object, std::string_view key) {
   return TextOf(Member(object, key));
 }

@@ -20,6 +20,7 @@
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/core/result_listener.h"
 #include "sdk/foundation/test_context.h"
+#include "sdk/services/user_auth_handler.h"
 #include "services/sdk_web_service.h"
 #include "support/engine_test.h"
 
@@ -123,6 +124,15 @@ class ServiceTest : public Testing::EngineTest {
     return found;
   }
 
+  // Logs a user in through the channel and the account service.
+  void LogIn(std::string uid = "u1") {
+    channel->loginData = R"({"username":"13800138000","uid":")" + uid + R"(","token":"t"})";
+    if (!auth) auth.emplace(channel, UserAuthHandler::Hooks{});
+    auth->LoginChannel();
+    const std::vector<Result> results = Until({111, 112});
+    ASSERT_EQ(results.back().first, 111) << results.back().second;
+  }
+
   static std::string Text(std::string_view key) {
     return PexaLocalizationManager::GetLocalText(key);
   }
@@ -132,6 +142,7 @@ class ServiceTest : public Testing::EngineTest {
   std::shared_ptr<TestChannel> channel = std::make_shared<TestChannel>();
   mutable StandIn::SdkWebService service{std::string(kAppKey)};
   size_t taken = 0;
+  std::optional<UserAuthHandler> auth;
 };
 
 }  // namespace Pexa::PexaSpace
