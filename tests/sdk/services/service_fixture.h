@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "base/json.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_listener_handler.h"
@@ -20,6 +21,7 @@
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/core/result_listener.h"
 #include "sdk/foundation/test_context.h"
+#include "sdk/services/service_hooks.h"
 #include "sdk/services/user_auth_handler.h"
 #include "services/sdk_web_service.h"
 #include "support/engine_test.h"
@@ -68,6 +70,25 @@ class TestChannel : public IChannel {
   std::vector<std::string> extensions;
   std::vector<std::string> productLists;
   std::vector<std::pair<PexaPayInfo, Json>> paid;
+};
+
+// Device facts that a test sets.
+class FixedDevice : public ServiceDevice {
+ public:
+  std::string GetOSVersion() override { return "Android 14"; }
+  std::string GetCarrierType() override { return "carrier"; }
+  std::string GetNetworkType() override { return "wifi"; }
+  int32_t GetVersionCode() override { return 42; }
+  bool IsRoot() override { return rooted; }
+  bool IsJailbreak() override { return false; }
+  int64_t SystemMemorySize() override { return 8192; }
+  std::string DeviceType() override {
+    if (broken) throw IoError("the device does not answer");
+    return "Handheld";
+  }
+
+  bool rooted = false;
+  bool broken = false;
 };
 
 // The SDK's own context reads the user from the login-state cache.
@@ -124,13 +145,13 @@ class ServiceTest : public Testing::EngineTest {
     return found;
   }
 
-  // Logs a user in through the channel and the account service.
-  void LogIn(std::string uid = "u1") {
+  // Logs a user in through the channel and the account service, and answers what the game
+  // received last.
+  Result LogIn(std::string uid = "u1") {
     channel->loginData = R"({"username":"13800138000","uid":")" + uid + R"(","token":"t"})";
     if (!auth) auth.emplace(channel, UserAuthHandler::Hooks{});
     auth->LoginChannel();
-    const std::vector<Result> results = Until({111, 112});
-    ASSERT_EQ(results.back().first, 111) << results.back().second;
+    return Until({111, 112}).back();
   }
 
   static std::string Text(std::string_view key) {
