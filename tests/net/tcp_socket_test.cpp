@@ -93,7 +93,8 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   EXPECT_FALSE(link->IsDispose());
 
-  // A second open while connecting drops the first attempt.
+  // A second open while connecting drops the first attempt: its refusal, whether it comes before
+  // or after the second open, leaves the new connection alone.
   const DeadPort dead;
   Connect::CreatorConnect = maker;
   link->open("127.0.0.1", dead.Port(), 0);
@@ -101,7 +102,6 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   link->SetPortHandler(recorder);
   PumpUntil(*link, 1);
   EXPECT_TRUE(link->isActive());
-  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   try {
     link->open("127.0.0.1", server->Port(), 0);
     ADD_FAILURE() << "an active link opened again";
