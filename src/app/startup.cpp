@@ -3,9 +3,11 @@
 #include <boost/describe/enumerators.hpp>
 #include <boost/mp11/algorithm.hpp>
 
+#include "app/bundle_loader.h"
 #include "base/error.h"
 #include "core/framework_log.h"
 #include "sdk/core/named_component.h"
+#include "sdk/core/pexa_config.h"
 #include "sdk/ui/tool_sdk.h"
 
 namespace Pexa::App {
@@ -98,6 +100,16 @@ std::unique_ptr<AppStartupProcesser> WechatGameApp::InitSdkStep() {
 std::unique_ptr<AppStartupProcesser> WechatGameApp::InitWechatStep() {
   return MakeStep("InitWechat", [](AppStartupProcesser& step) {
     Log::Info("WechatGameApp.InitWechat");
+    step.Complete();
+  });
+}
+
+std::unique_ptr<AppStartupProcesser> WechatGameApp::OnInitStep() {
+  return MakeStep("OnInit", [this](AppStartupProcesser& step) {
+    Log::Info("WechatGameApp.OnReadyStart");
+    PexaSpace::PexaConfig::channelId = mSDKConfig->channelId;
+    AssetBundleLoader::Init(mWebRequestConfig->url, mWebRequestConfig->version,
+                            mWebRequestConfig->abFolderName, mWebRequestConfig->logEnable);
     step.Complete();
   });
 }

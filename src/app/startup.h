@@ -86,6 +86,9 @@ class WechatGameApp final : public Engine::Component {
   std::unique_ptr<AppStartupProcesser> LoadJsExtraDataStep();
   std::unique_ptr<AppStartupProcesser> InitSdkStep();
   std::unique_ptr<AppStartupProcesser> InitWechatStep();
+  // Copies the channel id into the SDK's build settings and initialises the bundle loader from
+  // the web-request configuration.
+  std::unique_ptr<AppStartupProcesser> OnInitStep();
 
   // The SDK start of InitSdk, and where it leaves its launch texts. Installed by the script
   // bridge; while none is installed, InitSdk fails.

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/bundle_loader.h"
 #include "core/framework_log.h"
 #include "support/engine_test.h"
 
@@ -114,6 +115,22 @@ TEST_F(StartupTest, StepsRunInOrderAndOnInitFollowsTheLastInItsFrame) {
   Step();
   EXPECT_THAT(events, ElementsAre("now@1", "later@1", "init@3"));
   EXPECT_TRUE(app->Started());
+}
+
+TEST_F(StartupTest, AGameListsItsOwnStepsAndTheReadyStepSetsUpTheBundleLoader) {
+  app->stepFactory = [](WechatGameApp& self) {
+    StartupSteps steps = self.NativeSteps();
+    steps.push_back(self.InitWechatStep());
+    steps.push_back(self.OnInitStep());
+    return steps;
+  };
+  Start(ParseJson(R"({"WebRequestConfig": {"url": "http://cdn", "abFolderName": "ab"}})"));
+  Step();
+  sdk_done();
+  Step();
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(AssetBundleLoader::GetRootPath(), "http://cdn/ab/");
+  EXPECT_EQ(host.Logged("WechatGameApp.InitWechat"), 1);
 }
 
 TEST_F(StartupTest, LaunchOptionsOverrideTheConfigurations) {
