@@ -87,6 +87,7 @@ class ConfigManager {
   // While set, the store's messages are logged, as errors of the core logger.
   static inline std::atomic<bool> IsDebug{true};
 
+  // Set by the game before it imports, on the thread that then uses the store.
   bool DebugMode = false;        // text import accepts columns that are not readonly
   bool UsedAssetBundle = false;  // lookups build from binary rows first
   bool AllowBinary = false;      // the same
@@ -329,7 +330,9 @@ class ConfigManager {
   std::optional<TextRead> ReadTextTable(const Type& type, std::string text, const Type* derivedType,
                                         const ConfigDataCallBack& callBack,
                                         const TextTable* existing);
-  // Reads a binary table into raw rows without storing them. Throws FormatError or RangeError.
+  // Reads a binary table into raw rows without storing them; its column names are recorded for
+  // getFieldInfoByType once they are read, also when a row fails after them. Throws FormatError
+  // or RangeError.
   BinaryTable ReadBinaryTable(const Type& type, ByteView bytes, const Type* derivedType);
 
   // ReadTextTable for a refresh: none, logged, when the text cannot be imported.

@@ -4,15 +4,13 @@
 
 #include "base/error.h"
 #include "core/log.h"
+#include "core/realtime.h"
 
 namespace Pexa {
 
 namespace Log = QuolvanCore::Log;
 
 namespace {
-
-// Kept here until the core library's clocks own it; ConnectManager's accessors stay the same.
-std::atomic<float> realtime_since_startup = 0;
 
 bool Listed(const std::vector<std::shared_ptr<Connect>>& links, const Connect* link) {
   return std::ranges::any_of(links, [link](const auto& listed) { return listed.get() == link; });
@@ -145,9 +143,11 @@ void ConnectManager::CancellFight() {
   sign = 0;
 }
 
-float ConnectManager::RealtimeSinceStartup() { return realtime_since_startup; }
+float ConnectManager::RealtimeSinceStartup() { return QuolvanCore::RealtimeSinceStartup(); }
 
-void ConnectManager::SetRealtimeSinceStartup(float value) { realtime_since_startup = value; }
+void ConnectManager::SetRealtimeSinceStartup(float value) {
+  QuolvanCore::SetRealtimeSinceStartup(value);
+}
 
 const std::shared_ptr<DataAccess>& DataAccess::getInstance() {
   static const auto instance = std::make_shared<DataAccess>();

@@ -84,8 +84,8 @@ class ConnectManager {
   void RegisterFight(StartFight callback, int32_t msign);
   void CancellFight();
 
-  // The engine's unscaled real time since start, in seconds, as last given to Update. The
-  // server-time clock reads the same value. Any thread.
+  // The engine's unscaled real time since start, in seconds, as last given to Update: the core
+  // library's value, which its server-time clock reads. Any thread.
   static float RealtimeSinceStartup();
   static void SetRealtimeSinceStartup(float value);
 

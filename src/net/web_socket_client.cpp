@@ -80,7 +80,6 @@ bool IsClose(const error_code& error) {
 
 struct WebSocketClient::Events {
   Handlers handlers;
-  ReadyState state = ReadyState::Connecting;
 };
 
 // The connection on the I/O thread. Its events go to the main thread through Engine::Post, and
@@ -105,21 +104,18 @@ class WebSocketClient::Connection : public std::enable_shared_from_this<Connecti
 
   void NotifyOpen() {
     Notify([](Events& events) {
-      events.state = ReadyState::Open;
       if (events.handlers.open) events.handlers.open();
     });
   }
 
   void NotifyError(const error_code& error) {
     Notify([message = error.message()](Events& events) {
-      events.state = ReadyState::Closed;
       if (events.handlers.error) events.handlers.error(message);
     });
   }
 
   void NotifyClose() {
     Notify([](Events& events) {
-      events.state = ReadyState::Closed;
       if (events.handlers.close) events.handlers.close();
     });
   }
@@ -302,11 +298,6 @@ std::shared_ptr<asio::ssl::context> TlsContext() {
 WebSocketClient::WebSocketClient(std::string url) : url_(std::move(url)) { Parse(url_); }
 
 WebSocketClient::~WebSocketClient() { CloseAsync(); }
-
-WebSocketClient::ReadyState WebSocketClient::State() const {
-  if (!events_) return connection_ ? ReadyState::Closing : ReadyState::Closed;
-  return events_->state;
-}
 
 void WebSocketClient::ConnectAsync(Handlers handlers) {
   if (events_ || connection_) throw StateError("the WebSocket client is connecting already");

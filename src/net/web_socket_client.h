@@ -15,8 +15,6 @@ namespace Pexa::Net {
 
 class WebSocketClient {
  public:
-  enum class ReadyState { Connecting, Open, Closing, Closed };
-
   struct Handlers {
     std::function<void()> open;
     // A failed connect, or a transport error of an open connection; the client is closed then.
@@ -36,7 +34,6 @@ class WebSocketClient {
   WebSocketClient& operator=(const WebSocketClient&) = delete;
 
   const std::string& Url() const { return url_; }
-  ReadyState State() const;
 
   // Starts connecting, once. Throws StateError while no engine runs.
   void ConnectAsync(Handlers handlers);

@@ -249,12 +249,14 @@ TEST_F(BinaryImportTest, LooksUpBinaryRowsFirstWhenTheGameSaysSo) {
   EXPECT_TRUE(store_->Contains<RewardConfig>(9));
   EXPECT_FALSE(store_->Contains<RewardConfig>(8)) << "only binary rows count once there are some";
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(7)->count, 3);
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(8)->icon, "r8.png")
+      << "text rows are built with the names of their own header";
   EXPECT_EQ(store_->GetCfg<RewardConfig>(9)->count, 90);
   const auto rows = store_->GetConfigDic<RewardConfig>();
   ASSERT_EQ(rows->size(), 4u);
   EXPECT_EQ((*rows)[0]->count, 3) << "7 was built from text first";
   EXPECT_EQ((*rows)[1]->count, 90);
-  EXPECT_EQ((*rows)[3]->count, 4);
+  EXPECT_EQ((*rows)[3]->icon, "r8.png");
   EXPECT_THAT(*store_->getFieldInfoByType(TypeOf<RewardConfig>()), ElementsAre("id", "count"));
 
   EXPECT_EQ(store_->GetConfigFromDic<ItemConfig>(1), nullptr);
@@ -287,8 +289,6 @@ TEST_F(BinaryImportTest, BuildsRowsByTheirOwnColumnsAndClass) {
                   [](const Config& row) { return static_cast<const UnitConfig&>(row).kind; }));
   store_->ImportBinaryInfo<RewardConfig>(
       BinaryTable(TypeOf<RewardConfig>(), {"count"}, {nameless}));
-  store_->ImportBinaryInfo<SkillConfig, FireSkillConfig>(
-      BinaryTable(TypeOf<RewardConfig>(), {"count", "icon"}, {nameless}));
   EXPECT_THAT(Messages(),
               ElementsAre("配置表UnitConfig导入配置数据id错误（第2行 , 第1列） ： 子类型信息错误"));
 
@@ -298,9 +298,37 @@ TEST_F(BinaryImportTest, BuildsRowsByTheirOwnColumnsAndClass) {
   EXPECT_EQ(built->id, 0) << "the table has no column id";
   EXPECT_EQ(&ClassOf(*store_->GetConfigFromDic<UnitConfig>(2)), &TypeOf<UnitConfig>());
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(3)->count, 30);
-  EXPECT_EQ(store_->GetConfigFromDic<SkillConfig>(3), nullptr);
-  EXPECT_THAT(Messages(), ElementsAre("SkillConfig id: 3 parse error! Because Game.FireSkillConfig "
-                                      "has no field count"));
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
+TEST_F(BinaryImportTest, AddsTheRowsOfADerivedClassToTheTable) {
+  auto plain = std::make_shared<SkillConfig>();
+  plain->id = 1;
+  plain->damage = 10;
+  auto fire = std::make_shared<FireSkillConfig>();
+  fire->id = 2;
+  fire->damage = 20;
+  fire->burn = 0.5;
+  store_->UsedAssetBundle = true;
+  store_->ImportBinaryInfo<SkillConfig>(
+      BinaryTable(TypeOf<SkillConfig>(), {"id", "damage"}, {plain}));
+  store_->ImportBinaryInfo<SkillConfig, FireSkillConfig>(
+      BinaryTable(TypeOf<FireSkillConfig>(), {"burn", "damage", "id"}, {fire}));
+  const auto built =
+      std::dynamic_pointer_cast<const FireSkillConfig>(store_->GetConfigFromDic<SkillConfig>(2));
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->burn, 0.5);
+  EXPECT_EQ(built->damage, 20);
+  EXPECT_EQ(store_->GetConfigFromDic<SkillConfig>(1)->damage, 10);
+  EXPECT_THAT(*store_->getFieldInfoByType(TypeOf<FireSkillConfig>()),
+              ElementsAre("burn", "damage", "id"));
+
+  // Rows whose ids are there already are refused with the rest of their table.
+  store_->ImportBinaryInfo<SkillConfig, FireSkillConfig>(
+      BinaryTable(TypeOf<FireSkillConfig>(), {"id"}, {fire}));
+  EXPECT_THAT(Messages(), ElementsAre("导入字节配置表出错类型SkillConfigthe id 2 is in the table "
+                                      "already"));
+  EXPECT_EQ(store_->GetConfigFromDic<SkillConfig>(2), built);
 }
 
 }  // namespace

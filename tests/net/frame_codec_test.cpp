@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "engine/deployment_settings.h"
+#include "net/erl_connect.h"
 
 namespace Pexa::Net {
 namespace {
@@ -126,6 +127,13 @@ TEST(FrameCodecTest, RefusesBadBodies) {
   EXPECT_THROW(ends.client.Certify(Bytes(7)), RangeError);
   QuolvanCore::ByteBuffer scrambled(Bytes{0, 1, 0, 2, kScrambled});
   EXPECT_THROW(FrameCodec().UnPack(scrambled), StateError);
+}
+
+TEST(FrameCodecTest, NumbersRequestsFromMinusTwoDownAndRoundAgain) {
+  for (int32_t expected = -2; expected >= -32767; --expected) {
+    ASSERT_EQ(ErlConnect::SerialNumber(), expected);
+  }
+  EXPECT_EQ(ErlConnect::SerialNumber(), -2);
 }
 
 TEST(InflaterTest, StopsAtTheLimitAndAtTruncation) {

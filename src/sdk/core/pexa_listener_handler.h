@@ -57,9 +57,9 @@ class PexaListenerHandler {
 
   static PexaListenerHandler& Instance();
 
-  // The tables may be changed on any thread, but not from inside a dispatch. A listener is in the
-  // list at most once; registering an interceptor or event listener again replaces its filter and
-  // keeps its place. The remove operations log whether they found it.
+  // Any thread; a dispatch under way keeps the interceptors and event listeners it started with.
+  // A listener is in the list at most once; registering an interceptor or event listener again
+  // replaces its filter and keeps its place. The remove operations log whether they found it.
   void SetListener(std::shared_ptr<PexaSDKListener> listener, bool toTop);
   bool RemoveListener(const std::shared_ptr<PexaSDKListener>& listener);
   void SetInterceptor(Interceptor interceptor, CodeFilter codes);

@@ -47,6 +47,10 @@ void GameDownloadSDK::GetDownloadInfo(std::string_view cdn, std::string_view inp
     Log::e(InvalidDir(inputDir));
     return listeners.Report(&GameDownloadListener::OnGetDownloadInfoFail, InvalidDir(inputDir));
   }
+  if (IsBlank(url)) {
+    return listeners.Report(&GameDownloadListener::OnGetDownloadListFail,
+                            std::string("url is null"));
+  }
   const size_t slash = url.rfind('/');
   if (slash == std::string::npos) {
     return listeners.Report(&GameDownloadListener::OnGetDownloadListFail,

@@ -161,37 +161,12 @@ void GamePatchSDK::StartHotUpdate() {
   }
 }
 
-void GamePatchSDK::OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
-                                         const std::string& path, int64_t totalSize,
-                                         int64_t totalCount, int64_t CDNLength, int64_t currCDN) {
-  listeners.Fan(&GamePatchListener::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount,
-                CDNLength, currCDN);
-}
-
-void GamePatchSDK::OnGetGamePatchDownloadListFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener::OnGetGamePatchDownloadListFail, msg);
-}
-
-void GamePatchSDK::OnGetGamePatchInfoFail(const std::string& msg) {
-  Log::w(msg);
-  listeners.Fan(&GamePatchListener::OnGetGamePatchInfoFail, msg);
-}
-
-void GamePatchSDK::OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                                          const std::string& path) {
-  listeners.Fan(&GamePatchListener::OnDownloadGamePatchSuc, hotVer, path);
-}
-
 void GamePatchSDK::OnDownloadGamePatching(const std::optional<std::string>& hotVer,
                                           int64_t downloadSize, int64_t totalSize,
                                           int64_t downloadCount, int64_t totalCount,
                                           int64_t speed) {
   listeners.Fan(&GamePatchListener::OnDownloadGamePatching, hotVer, downloadSize, totalSize,
                 downloadCount, totalCount, speed);
-}
-
-void GamePatchSDK::OnDownloadGamePatchFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener::OnDownloadGamePatchFail, msg);
 }
 
 namespace GamePatchUtils {
@@ -213,9 +188,10 @@ std::optional<std::vector<DownloadBean>> ParseListSetting() {
     Log::i("list.setting is not exist,so do not need download patch");
     return std::nullopt;
   }
+  const std::string cacheDir = GetCacheDir();
   std::vector<DownloadBean> beans;
   for (const ListEntry& entry : ParseList(ReadFile(path), kTaggedMd5NameSize)) {
-    if (std::optional<DownloadBean> bean = ToBean(entry, GetPatchUrl(entry.name), GetCacheDir())) {
+    if (std::optional<DownloadBean> bean = ToBean(entry, GetPatchUrl(entry.name), cacheDir)) {
       beans.push_back(std::move(*bean));
     }
   }

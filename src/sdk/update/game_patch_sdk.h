@@ -26,32 +26,21 @@ namespace Pexa::PexaSpace {
 // The content servers and the hot version of the first generation.
 extern CdnRotation GamePatchCache;
 
-class GamePatchSDK : public GamePatchListener {
+class GamePatchSDK : public GamePatchEngine<GamePatchListener> {
  public:
   static constexpr int32_t kWorkers = 5;
 
   static GamePatchSDK& GetInstance();
 
-  void SetListener(std::shared_ptr<GamePatchListener> listener) {
-    listeners.SetListener(std::move(listener));
-  }
   static std::string GetCacheDir();
 
   // Asks for the update information at `url`, as it stands, and computes what to fetch.
   void GetGamePatchInfo(std::string_view url);
   void StartHotUpdate();
 
-  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
-                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
-                             int64_t currCDN) override;
-  void OnGetGamePatchDownloadListFail(const std::string& msg) override;
-  void OnGetGamePatchInfoFail(const std::string& msg) override;
-  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                              const std::string& path) override;
   void OnDownloadGamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
                               int64_t totalSize, int64_t downloadCount, int64_t totalCount,
                               int64_t speed) override;
-  void OnDownloadGamePatchFail(const std::string& msg) override;
 
  private:
   GamePatchSDK() = default;
@@ -60,7 +49,6 @@ class GamePatchSDK : public GamePatchListener {
   void OnList(const std::string& path);
   void ReportList(int64_t totalSize, int64_t totalCount);
 
-  ListenerFanOut<GamePatchListener> listeners{*this};
   std::optional<std::vector<DownloadBean>> requireDownloadBeans;
   uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
 };

@@ -150,18 +150,18 @@ void GamePatchSDK2::OnList(uint64_t run) {
           packaged.insert(bean.name);
         }
         Log::i("localAllBeans:{}", packaged.size());
-        Select(packaged, run);
+        Select(packaged);
       },
       [this, run](const std::string& error) {
         if (run != run_) return;
         Log::i("localAllBeans err");
-        Select({}, run);
+        Select({});
         Log::e(error);
       },
       false, false);
 }
 
-void GamePatchSDK2::Select(const std::set<std::string>& packaged, uint64_t /*run*/) {
+void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
   std::vector<DownloadBean> beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
   Log::i("downloadBeans:{}", beans.size());
   int64_t total = 0;
@@ -229,37 +229,12 @@ void GamePatchSDK2::EndDownload(uint64_t run) {
   if (run == run_) needDownloadBeans.reset();
 }
 
-void GamePatchSDK2::OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
-                                          const std::string& path, int64_t totalSize,
-                                          int64_t totalCount, int64_t CDNLength, int64_t currCDN) {
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount,
-                CDNLength, currCDN);
-}
-
-void GamePatchSDK2::OnGetGamePatchDownloadListFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchDownloadListFail, msg);
-}
-
-void GamePatchSDK2::OnGetGamePatchInfoFail(const std::string& msg) {
-  Log::w(msg);
-  listeners.Fan(&GamePatchListener2::OnGetGamePatchInfoFail, msg);
-}
-
-void GamePatchSDK2::OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                                           const std::string& path) {
-  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchSuc, hotVer, path);
-}
-
 void GamePatchSDK2::OnDownloadgamePatching(const std::optional<std::string>& hotVer,
                                            int64_t downloadSize, int64_t totalSize,
                                            int64_t downloadCount, int64_t totalCount,
                                            int64_t speed) {
   listeners.Fan(&GamePatchListener2::OnDownloadgamePatching, hotVer, downloadSize, totalSize,
                 downloadCount, totalCount, speed);
-}
-
-void GamePatchSDK2::OnDownloadGamePatchFail(const std::string& msg) {
-  listeners.Fan(&GamePatchListener2::OnDownloadGamePatchFail, msg);
 }
 
 namespace GamePatchUtils2 {
@@ -302,11 +277,12 @@ const std::vector<DownloadBean>& WebAllBeans() { return webAllBeans; }
 void DeleteOverFiles(const std::vector<DownloadBean>& listed) {
   std::set<std::string> names;
   for (const DownloadBean& bean : listed) names.insert(bean.name);
+  const std::string cacheDir = GetCacheDir();
   PexaHotUpdateDBUtl& records = PexaHotUpdateDBUtl::Instance();
   const RecordBatch batch;
   for (const std::string& name : records.QueryAllOnlyName()) {
     if (names.contains(name)) continue;
-    if (const std::optional<fs::path> file = JoinInside(GetCacheDir(), name)) RemoveFile(*file);
+    if (const std::optional<fs::path> file = JoinInside(cacheDir, name)) RemoveFile(*file);
     records.Delete(name);
   }
 }

@@ -32,7 +32,7 @@ namespace Pexa::PexaSpace {
 // The content servers and the hot version of the second generation.
 extern CdnRotation GamePatchCache2;
 
-class GamePatchSDK2 : public GamePatchListener2 {
+class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
  public:
   static constexpr std::string_view LIST_FILE_MD5_TAG = "LIST_FILE_MD5_TAG";
   static constexpr std::string_view kInformFirst = "开始热更新之前，请先调用获取热更新信息接口";
@@ -41,9 +41,6 @@ class GamePatchSDK2 : public GamePatchListener2 {
 
   static GamePatchSDK2& GetInstance();
 
-  void SetListener(std::shared_ptr<GamePatchListener2> listener) {
-    listeners.SetListener(std::move(listener));
-  }
   static std::string GetCacheDir();
 
   // Asks for the update information at `url` with the common parameters, and computes what to
@@ -60,17 +57,9 @@ class GamePatchSDK2 : public GamePatchListener2 {
     return needDownloadBeans;
   }
 
-  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
-                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
-                             int64_t currCDN) override;
-  void OnGetGamePatchDownloadListFail(const std::string& msg) override;
-  void OnGetGamePatchInfoFail(const std::string& msg) override;
-  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                              const std::string& path) override;
   void OnDownloadgamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
                               int64_t totalSize, int64_t downloadCount, int64_t totalCount,
                               int64_t speed) override;
-  void OnDownloadGamePatchFail(const std::string& msg) override;
 
  private:
   GamePatchSDK2() = default;
@@ -79,12 +68,11 @@ class GamePatchSDK2 : public GamePatchListener2 {
   void DownloadListArchive();
   void OnListArchive(const std::string& path, uint64_t run);
   void OnList(uint64_t run);
-  void Select(const std::set<std::string>& packaged, uint64_t run);
+  void Select(const std::set<std::string>& packaged);
   void ReportNothingToFetch();
   void ListFailed(const std::string& msg);
   void EndDownload(uint64_t run);
 
-  ListenerFanOut<GamePatchListener2> listeners{*this};
   std::optional<std::vector<DownloadBean>> needDownloadBeans;
   uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
   static inline bool isDowning = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/foundation/log.h"
+
 namespace Pexa::PexaSpace {
 
-// The hot update of the first list generation.
-class GamePatchListener {
+// What both generations of hot update report alike.
+class GamePatchReports {
  public:
-  virtual ~GamePatchListener() = default;
+  virtual ~GamePatchReports() = default;
   // The files to fetch are known, or there is nothing to fetch.
   virtual void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
                                      const std::string& path, int64_t totalSize, int64_t totalCount,
@@ -28,27 +31,23 @@ class GamePatchListener {
   virtual void OnGetGamePatchInfoFail(const std::string& msg) = 0;
   virtual void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
                                       const std::string& path) = 0;
-  virtual void OnDownloadGamePatching(const std::optional<std::string>& hotVer,
-                                      int64_t downloadSize, int64_t totalSize,
-                                      int64_t downloadCount, int64_t totalCount, int64_t speed) = 0;
   virtual void OnDownloadGamePatchFail(const std::string& msg) = 0;
 };
 
-// The hot update of the second list generation: the same reports.
-class GamePatchListener2 {
+// The hot update of the first list generation.
+class GamePatchListener : public GamePatchReports {
  public:
-  virtual ~GamePatchListener2() = default;
-  virtual void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer,
-                                     const std::string& path, int64_t totalSize, int64_t totalCount,
-                                     int64_t CDNLength, int64_t currCDN) = 0;
-  virtual void OnGetGamePatchDownloadListFail(const std::string& msg) = 0;
-  virtual void OnGetGamePatchInfoFail(const std::string& msg) = 0;
-  virtual void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
-                                      const std::string& path) = 0;
+  virtual void OnDownloadGamePatching(const std::optional<std::string>& hotVer,
+                                      int64_t downloadSize, int64_t totalSize,
+                                      int64_t downloadCount, int64_t totalCount, int64_t speed) = 0;
+};
+
+// The hot update of the second list generation: the same reports, its progress spelled apart.
+class GamePatchListener2 : public GamePatchReports {
+ public:
   virtual void OnDownloadgamePatching(const std::optional<std::string>& hotVer,
                                       int64_t downloadSize, int64_t totalSize,
                                       int64_t downloadCount, int64_t totalCount, int64_t speed) = 0;
-  virtual void OnDownloadGamePatchFail(const std::string& msg) = 0;
 };
 
 // The resource packages: their information, download and extraction.
@@ -100,15 +99,17 @@ class ListenerFanOut {
   }
 
   // Calls the operation on the reporter, when there is one.
-  template <class... Params, class... Args>
-  void Report(void (Listener::*operation)(Params...), Args&&... args) const {
+  template <class Interface, class... Params, class... Args>
+    requires std::derived_from<Listener, Interface>
+  void Report(void (Interface::*operation)(Params...), Args&&... args) const {
     if (interceptor_) (interceptor_->*operation)(std::forward<Args>(args)...);
   }
 
   // Calls the operation on every listener in the order they were set, skipping empty ones. A
   // listener may set another while this runs; a listener that throws stops the fan-out.
-  template <class... Params, class... Args>
-  void Fan(void (Listener::*operation)(Params...), const Args&... args) const {
+  template <class Interface, class... Params, class... Args>
+    requires std::derived_from<Listener, Interface>
+  void Fan(void (Interface::*operation)(Params...), const Args&... args) const {
     const std::vector<std::shared_ptr<Listener>> listeners = listeners_;
     for (const std::shared_ptr<Listener>& listener : listeners) {
       if (listener) ((*listener).*operation)(args...);
@@ -120,5 +121,43 @@ class ListenerFanOut {
   Listener* interceptor_ = nullptr;
   std::vector<std::shared_ptr<Listener>> listeners_;
 };
+
+// What both hot-update engines share: their listeners, and the fan-out of the reports that both
+// generations make alike. The engine adds the fan-out of its progress.
+template <class Listener>
+class GamePatchEngine : public Listener {
+ public:
+  void SetListener(std::shared_ptr<Listener> listener) {
+    listeners.SetListener(std::move(listener));
+  }
+
+  void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,
+                             int64_t totalSize, int64_t totalCount, int64_t CDNLength,
+                             int64_t currCDN) override {
+    listeners.Fan(&Listener::OnGetGamePatchInfoSuc, hotVer, path, totalSize, totalCount, CDNLength,
+                  currCDN);
+  }
+  void OnGetGamePatchDownloadListFail(const std::string& msg) override {
+    listeners.Fan(&Listener::OnGetGamePatchDownloadListFail, msg);
+  }
+  // Logs the message as a warning first.
+  void OnGetGamePatchInfoFail(const std::string& msg) override;
+  void OnDownloadGamePatchSuc(const std::optional<std::string>& hotVer,
+                              const std::string& path) override {
+    listeners.Fan(&Listener::OnDownloadGamePatchSuc, hotVer, path);
+  }
+  void OnDownloadGamePatchFail(const std::string& msg) override {
+    listeners.Fan(&Listener::OnDownloadGamePatchFail, msg);
+  }
+
+ protected:
+  ListenerFanOut<Listener> listeners{*this};
+};
+
+template <class Listener>
+void GamePatchEngine<Listener>::OnGetGamePatchInfoFail(const std::string& msg) {
+  Log::w(msg);
+  listeners.Fan(&Listener::OnGetGamePatchInfoFail, msg);
+}
 
 }  // namespace Pexa::PexaSpace

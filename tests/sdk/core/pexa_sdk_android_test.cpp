@@ -3,9 +3,11 @@
 #include <thread>
 
 #include "sdk/core/android_fixture.h"
+#include "sdk/core/core_sdk_context.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/core/pexa_localization_manager.h"
 #include "sdk/core/pexa_sdk_bridge.h"
+#include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/core/pexa_utils_sdk.h"
 #include "sdk/core/result_listener.h"
@@ -131,6 +133,37 @@ TEST_F(PexaSDKAndroidTest, TheDebugFileGivesTextForms) {
   EXPECT_EQ(channel.GetDebugConfig(""), "");
   WriteDebugFile("[true]");
   EXPECT_EQ(channel.GetDebugConfig("logEnable"), "");
+}
+
+TEST_F(PexaSDKAndroidTest, TheFoundationReachesTheCoreThroughItsContext) {
+  int shown = 0;
+  auto context = std::make_shared<CoreSdkContext>(
+      CoreSdkContext::Callbacks{.isDebug = [] { return true; }, .showLoading = [&] { ++shown; }});
+  InstallSdkContext(context);
+  EXPECT_EQ(CurrentSdkContext()->GetPexaSDKParam("Pexa_App_Key"), std::nullopt);
+  Answer("param Pexa_App_Key", "app key");
+  SetCurrentChannel(std::make_shared<PexaSDKAndroid>());
+  EXPECT_EQ(CurrentSdkContext()->GetPexaSDKParam("Pexa_App_Key"), "app key");
+
+  PexaSDKCache::pexa_uid = "u";
+  PexaSDKCache::channel_uid = "c";
+  EXPECT_EQ(CurrentSdkContext()->Identity().channel_uid, "c");
+  EXPECT_TRUE(CurrentSdkContext()->IsDebug());
+  EXPECT_TRUE(CurrentSdkContext()->IsLandscape());
+  CurrentSdkContext()->ShowLoading();
+  CurrentSdkContext()->HideLoading();
+  EXPECT_EQ(shown, 1);
+
+  std::vector<Result> seen;
+  PexaListenerHandler::Instance().SetInterceptor(
+      [&](int32_t code, const std::string& text) {
+        seen.emplace_back(code, text);
+        return InterceptResult{false, code, text};
+      },
+      {});
+  CurrentSdkContext()->OnResult(5001, R"({"netType":1})");
+  EXPECT_THAT(seen, ElementsAre(Result{5001, R"({"netType":1})"}));
+  InstallSdkContext(nullptr);
 }
 
 // A result that the native SDK sends from a Java thread goes through the interceptors in order

@@ -24,6 +24,7 @@ struct Outcome {
   int calls = 0;
   std::optional<std::string> answer;
   std::optional<std::string> error;
+  int64_t received = 0;
 };
 
 class PexaNetworkTest : public Testing::EngineTest {
@@ -146,23 +147,32 @@ TEST_F(PexaNetworkTest, FailuresGoToOnErrorAndAnswersAsTheyStand) {
 
 TEST_F(PexaNetworkTest, RequestsGiveUpOnAServerThatStalls) {
   server.On("/slow", Reply{.body = "0123456789", .stall_after = 2});
-  // A GET has 30 seconds; a download has no limit but gives up after a silent minute.
-  const std::vector<std::pair<std::function<void(Outcome&)>, double>> cases = {
+  // A GET has 30 seconds from its start; a download has no limit but gives up once it has been
+  // silent for a minute, so its minute counts from the bytes that did arrive.
+  struct Case {
+    std::function<void(Outcome&)> start;
+    double seconds;
+    int64_t first_bytes;
+  };
+  const std::vector<Case> cases = {
       {[&](Outcome& outcome) {
          network.DoGet(server.Url("/slow"), Answer(outcome), Error(outcome), false, false);
        },
-       30},
+       30, 0},
       {[&](Outcome& outcome) {
-         network.DoDownload(server.Url("/slow"), (DataFolder() / "f").string(), nullptr,
-                            Answer(outcome), Error(outcome));
+         network.DoDownload(
+             server.Url("/slow"), (DataFolder() / "f").string(),
+             [&outcome](int64_t size, int64_t) { outcome.received = size; }, Answer(outcome),
+             Error(outcome));
        },
-       60},
+       60, 2},
   };
-  for (const auto& [start, seconds] : cases) {
+  for (const auto& [start, seconds, first_bytes] : cases) {
     Outcome outcome;
     const size_t asked = server.Requests("/slow").size();
     start(outcome);
-    WaitUntil([&] { return server.Requests("/slow").size() > asked; });
+    WaitUntil(
+        [&] { return server.Requests("/slow").size() > asked && outcome.received >= first_bytes; });
     Advance(seconds - 1);
     EXPECT_EQ(outcome.calls, 0);
     Advance(2);

@@ -158,6 +158,15 @@ TEST_F(GamePatchSDK2Test, AForceUpdateStopsTheUpdateAndABadVersionFailsIt) {
   EXPECT_EQ(Inform(), std::vector{Result(1002, "GET_GAME_UPDATE_INFO_FAILED")});
   EXPECT_EQ(AssetsUpdateHandler::force_update_version(), "2.x");
 
+  // No entry names a hot version: nothing to fetch, and no version yet in this process.
+  ServeInfo(Info({Cdn("c1")}, ""));
+  EXPECT_EQ(Inform(), std::vector{Result(1001, ToJsonText({{"path", Cache()},
+                                                           {"totalSize", 0},
+                                                           {"totalCount", 0},
+                                                           {"hotVer", nullptr},
+                                                           {"CDNLength", 0},
+                                                           {"currCDN", 0}}))});
+
   ServeInfo(Json::object(), 0, "服务器维护");
   EXPECT_EQ(Inform(), std::vector{Result(1002, "服务器维护")});
 }

@@ -97,5 +97,23 @@ TEST_F(GamePatchSDKTest, NoHotVersionForTheApplicationMeansNothingToFetch) {
   EXPECT_THAT(Codes(Inform()), ElementsAre(1003));
 }
 
+TEST_F(GamePatchSDKTest, AFailedListMovesToTheNextServerAndAForceUpdateStopsAll) {
+  Json data = Info();
+  data["hot_update_list"] = Json::array({Json{{"main", "2.3"}, {"sub", "4"}}});
+  ServeInfo(data);
+  server.On("/c1/2.3/4/GameRes/list.settings", StandIn::Reply{.body = "", .status = 404});
+  Serve("/c2/2.3/4/GameRes/list.settings", Line("a.bin", "alpha", true));
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1003));
+  EXPECT_EQ(Update(), std::vector{Result(1002, "开始热更新之前，请先调用获取热更新信息接口")});
+  EXPECT_EQ(Payload(Inform(), 1001)["currCDN"], 1);
+
+  data["force_update_version"] = "2.3.1";
+  data["force_update_url"] = "https://store.example/new";
+  data["force_update_type"] = "download";
+  ServeInfo(data);
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1111));
+  EXPECT_EQ(server.Requests("/c1/2.3/4/GameRes/list.settings").size(), 1);
+}
+
 }  // namespace
 }  // namespace Pexa::PexaSpace

@@ -92,6 +92,20 @@ TEST_F(GameZipSDKTest, FetchesAndExtractsEachPackageOnceAndAgainWhenItsMd5Change
               ::testing::IsSupersetOf({"Data.ZIP", "pack1.zip"}));
 }
 
+TEST_F(GameZipSDKTest, CountsTheExtractionStillToComeWhenNothingIsToFetch) {
+  ServeServers({server.Url("/c1")});
+  ServePackages({{"pack1.zip", "a1"}});
+  Inform();
+  Update();
+  // The record names other archives only: everything is in place, but must be extracted.
+  PexaPrefs::Instance().SetString("decompressed_files", "other.zip");
+  const std::vector<Result> results = Inform();
+  EXPECT_EQ(Payload(results, 1801)["totalCount"], 0);
+  EXPECT_EQ(Payload(results, 1801)["totalSize"], FileSize(Cache() + "pack1.zip"));
+  EXPECT_THAT(Codes(Update()), ElementsAre(1901, 2102, 2101));
+  EXPECT_EQ(Record(), "other.zip|pack1.zip");
+}
+
 TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
   EXPECT_EQ(Update(), std::vector{Result(1903, "未获取大小包信息")});
 
@@ -108,6 +122,17 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
 
   server.On("/info", StandIn::Reply{.body = "", .status = 503});
   EXPECT_THAT(Codes(Inform()), ElementsAre(1802));
+}
+
+TEST_F(GameZipSDKTest, EachAnswerReplacesTheServers) {
+  ServeServers({server.Url("/c1"), server.Url("/c2")});
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1803));  // c1 has no list
+  ServeServers({server.Url("/c3")});
+  Serve("/c3/2.3/5/GameRes/list.settings", "");
+  EXPECT_THAT(Codes(Inform()), ElementsAre(1801));
+  EXPECT_EQ(server.Requests("/c3/2.3/5/GameRes/list.settings").size(), 1);
+  EXPECT_EQ(GameZipCache::GetInstance().RequestCount(), 1);
+  EXPECT_EQ(GameZipCache::GetInstance().GetBaseCdn(), server.Url("/c3"));
 }
 
 }  // namespace

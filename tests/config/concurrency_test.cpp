@@ -1,0 +1,46 @@
+// Lookups from several threads at once build each row once and hand out the same rows.
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "config_fixture.h"
+
+namespace Pexa::QuolvanCore::Testing {
+namespace {
+
+class ConcurrencyTest : public ConfigTest {};
+
+TEST_F(ConcurrencyTest, ThreadsThatLookUpTogetherSeeTheSameRows) {
+  constexpr int64_t kRows = 300;
+  std::string text = TableText({{"long", "LinkConfig"}, {"", ""}, {"id", "next"}, {"1"}});
+  for (int64_t id = 2; id <= kRows; ++id) text += fmt::format("{}\t{}\r\n", id, id - 1);
+  store_->ImportStrInfo<LinkConfig>(text);
+
+  constexpr int kThreads = 4;
+  std::vector<std::vector<std::shared_ptr<const LinkConfig>>> seen(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      threads.emplace_back([&, thread] {
+        const auto level = std::make_shared<LevelVaryingExtension>(std::vector{thread % 2});
+        for (int64_t step = 0; step < kRows; ++step) {
+          // Each thread walks the table from another end.
+          const int64_t id = thread % 2 ? kRows - step : step + 1;
+          seen[thread].push_back(store_->GetConfigFromDic<LinkConfig>(id, level));
+        }
+      });
+    }
+  }
+  for (int thread = 0; thread < kThreads; ++thread) {
+    ASSERT_EQ(seen[thread].size(), static_cast<size_t>(kRows));
+    for (const auto& row : seen[thread]) ASSERT_NE(row, nullptr);
+  }
+  // Threads 0 and 2 share a key, as do 1 and 3.
+  EXPECT_EQ(seen[0], seen[2]);
+  EXPECT_EQ(seen[1], seen[3]);
+  EXPECT_EQ(seen[0].back()->next, seen[0][kRows - 2]);
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+}  // namespace Pexa::QuolvanCore::Testing
