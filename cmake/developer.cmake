@@ -57,7 +57,7 @@ endfunction()
 # Label "threads" on tests that involve sockets or workers; CI also runs those under ThreadSanitizer.
 function(pexa_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABELS" "SOURCES;LIBRARIES")
-  add_executable(${name}_test ${arg_SOURCES})
+  add_executable(${name}_test ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/tsan_suppressions.cpp)
   target_link_libraries(${name}_test PRIVATE ${arg_LIBRARIES} pexa::test_support GTest::gmock_main)
   pexa_configure(${name}_test)
   gtest_discover_tests(${name}_test TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST

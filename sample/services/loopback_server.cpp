@@ -9,11 +9,6 @@
 #include "base/error.h"
 #include "base/text.h"
 
-// The HTTP library is not built for ThreadSanitizer, which sees its copies but not the atomic
-// guards of its function-local statics, and takes their first use on two threads for a race.
-// Every program that runs the server links this.
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
-
 namespace Pexa::StandIn {
 namespace {
 

@@ -115,16 +115,7 @@ void ConfigManager::ImportBinaryInfo(const Type& type, ByteView readBytes, const
 
 ConfigManager::BinaryTable ConfigManager::ReadBinaryTable(const Type& type, ByteView bytes,
                                                           const Type* derivedType) {
-  const SubClassAttribute* sub_class = type.marks.Find<SubClassAttribute>();
-  GetSubClassName picker;
-  if (sub_class) {
-    picker = SubClassExAttribute::CreateDelegate(&type);
-    if (!picker) {
-      picker = [sub_class](const std::string& value) {
-        return sub_class->GetDerivedSubType(value);
-      };
-    }
-  }
+  const GetSubClassName picker = SubClassPicker(type);
   auto source = std::make_shared<BinarySource>();
   source->data.assign(bytes.begin(), bytes.end());
   TableReader reader(source->data);
@@ -138,7 +129,7 @@ ConfigManager::BinaryTable ConfigManager::ReadBinaryTable(const Type& type, Byte
   for (const std::optional<std::string>& name : source->names)
     recorded.push_back(name.value_or(""));
 
-  reader.Need(rows * (sub_class ? 17 : 13));  // each row takes a size, an id and a byte at least
+  reader.Need(rows * (picker ? 17 : 13));  // each row takes a size, an id and a byte at least
   BinaryTable table;
   table.rows.reserve(rows);
   for (size_t row = 0; row < rows; ++row) {

@@ -70,6 +70,13 @@ GetSubClassName SubClassExAttribute::CreateDelegate(const Type* type) {
   };
 }
 
+GetSubClassName SubClassPicker(const Type& type) {
+  const auto* sub_class = type.marks.Find<SubClassAttribute>();
+  if (!sub_class) return {};
+  if (GetSubClassName method = SubClassExAttribute::CreateDelegate(&type)) return method;
+  return [sub_class](const std::string& value) { return sub_class->GetDerivedSubType(value); };
+}
+
 bool VaryingExtension::Equals(const VaryingExtension* obj) const {
   if (!obj || typeid(*obj) != typeid(*this)) return false;
   return std::ranges::all_of(ClassOf(*this).AllFields(), [&](const Field* field) {

@@ -116,6 +116,10 @@ struct SubClassExAttribute {
   static GetSubClassName CreateDelegate(const Type* type);
 };
 
+// The sub-class picker of a table class: its SubClassExAttribute method, else its
+// SubClassAttribute's GetDerivedSubType; an empty function when it has no SubClassAttribute.
+GetSubClassName SubClassPicker(const Type& type);
+
 // A row that wants to know the varying key it is built for. The store sets it before any column.
 class IVaryingExtensionRef {
  public:

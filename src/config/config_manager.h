@@ -330,7 +330,9 @@ class ConfigManager {
   std::optional<TextRead> ReadTextTable(const Type& type, std::string text, const Type* derivedType,
                                         const ConfigDataCallBack& callBack,
                                         const TextTable* existing);
-  // Reads a binary table into raw rows without storing them. Throws FormatError or RangeError.
+  // Reads a binary table into raw rows without storing them; its column names are recorded for
+  // getFieldInfoByType once they are read, also when a row fails after them. Throws FormatError
+  // or RangeError.
   BinaryTable ReadBinaryTable(const Type& type, ByteView bytes, const Type* derivedType);
 
   // ReadTextTable for a refresh: none, logged, when the text cannot be imported.

@@ -136,15 +136,9 @@ std::optional<ConfigManager::TextRead> ConfigManager::ReadTextTable(
   for (const std::string_view name : Split(lines[2], '\t')) {
     source->names.emplace_back(name.substr(0, name.find(':')));
   }
-  const SubClassAttribute* sub_class = type.marks.Find<SubClassAttribute>();
-  GetSubClassName picker;
+  const GetSubClassName picker = SubClassPicker(type);
   std::optional<size_t> sub_column;
-  if (sub_class) {
-    picker = SubClassExAttribute::CreateDelegate(&type);
-    if (!picker)
-      picker = [sub_class](const std::string& value) {
-        return sub_class->GetDerivedSubType(value);
-      };
+  if (const auto* sub_class = type.marks.Find<SubClassAttribute>()) {
     const auto found = std::ranges::find(source->names, sub_class->FieldName);
     if (found != source->names.end()) sub_column = found - source->names.begin();
   }

@@ -83,7 +83,8 @@ class IProxySocket {
   // on any thread and possibly before BeginReceive returns, and must hand it to EndReceive, which
   // places the bytes in the buffer and returns their count: 0 when the server's stream has ended.
   // EndReceive throws IoError for a failed read. One read at a time; the caller keeps the buffer
-  // alive until EndReceive, or until Close. Throws RangeError for a range outside the buffer.
+  // alive until EndReceive, or until Close. Throws ArgumentError for a size below 1, RangeError
+  // for a range outside the buffer.
   virtual void BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size,
                             SocketFlags socketFlags, AsyncCallback callback, std::any state) = 0;
   virtual int32_t EndReceive(AsyncResult& asyncResult) = 0;

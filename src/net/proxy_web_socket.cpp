@@ -178,8 +178,9 @@ void ProxyWebSocket::Receive(std::span<uint8_t> bytes, int32_t offset, int32_t l
 void ProxyWebSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size,
                                   SocketFlags /*flags*/, AsyncCallback callback, std::any state) {
   Client();
-  if (offset < 0 || size < 0 ||
-      static_cast<size_t>(offset) + static_cast<size_t>(size) > buffer.size()) {
+  // A count of 0 stands for the end of the stream.
+  if (size < 1) throw ArgumentError("a read needs room for at least one byte");
+  if (offset < 0 || static_cast<size_t>(offset) + static_cast<size_t>(size) > buffer.size()) {
     throw RangeError("{} bytes from {} lie outside a buffer of {}", size, offset, buffer.size());
   }
   Debug("ProxyWebSocket.BeginReceive Available:{}, size:{}, offset:{}", Available(), size, offset);

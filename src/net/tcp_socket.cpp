@@ -368,6 +368,8 @@ void ProxyTcpSocket::Receive(std::span<uint8_t> bytes, int32_t offset, int32_t l
 
 void ProxyTcpSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size,
                                   SocketFlags /*flags*/, AsyncCallback callback, std::any state) {
+  // A count of 0 stands for the end of the stream.
+  if (size < 1) throw ArgumentError("a read needs room for at least one byte");
   core_->Receive({Range(buffer, offset, size), std::move(callback), std::move(state)});
 }
 

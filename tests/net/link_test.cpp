@@ -139,13 +139,14 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
 }
 
 TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {
-  std::atomic<bool> stop = false;
   std::jthread pusher;
   for (int round = 0; round < 5; ++round) {
     std::shared_ptr<ErlConnect> link = OpenLink();
     if (!pusher.joinable()) {
-      pusher = std::jthread([&] {
-        while (!stop) server->Push({{.cmd = 6, .payload = Pattern(200), .compressed = true}});
+      pusher = std::jthread([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+          server->Push({{.cmd = 6, .payload = Pattern(200), .compressed = true}});
+        }
       });
     }
     for (int i = 0; i < 20; ++i) {
@@ -162,7 +163,6 @@ TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {
     }
     link.reset();
   }
-  stop = true;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkRoundTripTest,

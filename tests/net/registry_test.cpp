@@ -9,7 +9,6 @@ namespace Pexa::Testing {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 struct Delivered {
   int32_t cmd = 0;
@@ -113,37 +112,55 @@ TEST_P(RegistryTest, FindsLinksBySignAndSweepsInactiveOnes) {
   EXPECT_FALSE(first->IsDispose());
 }
 
-TEST_P(RegistryTest, SendsBySignAndHonoursTheDropSwitch) {
-  Listed("127.0.0.1", 4);
-  const auto requests = [&] { return server->Requests().size(); };
-  DataAccess::AccessByLua(20, -2, ToBytes("hi"), 4);
-  StepUntil([&] {
-    Update();
-    return delivered.size() == 2;
-  });
-  EXPECT_EQ(server->Requests().back().payload, ToBytes("hi"));
-  DataAccess::AccessByLua(21, -3, {}, 5);
+// Sees every message that reaches DataAccess, dropped or not.
+class Forwarder : public PortHandler {
+ public:
+  void PBReceive(Connect& connect, int32_t cmd, int32_t number,
+                 const std::optional<Bytes>& messag) override {
+    seen.push_back(cmd);
+    DataAccess::getInstance()->PBReceive(connect, cmd, number, messag);
+  }
+  std::vector<int32_t> seen;
+};
 
+TEST_P(RegistryTest, SendsBySignAndHonoursTheDropSwitch) {
+  const auto link = Listed("127.0.0.1", 4);
+  const auto forwarder = std::make_shared<Forwarder>();
+  link->SetPortHandler(forwarder);
   std::vector<int32_t> fights;
   ConnectManager::manager().RegisterFight(
       [&](int32_t number, const auto&) { fights.push_back(number); }, 4);
+  const auto echoed = [&](size_t count) {
+    StepUntil([&] {
+      Update();
+      return delivered.size() == count;
+    });
+  };
+
+  DataAccess::AccessByLua(20, -2, ToBytes("hi"), 4);
+  echoed(2);
+  EXPECT_EQ(server->Requests().back().payload, ToBytes("hi"));
+  DataAccess::AccessByLua(21, -3, {}, 5);
+
   ConnectManager::TestDisconnect = 2;
   DataAccess::AccessByLua(22, -4, {}, 4);
   ConnectManager::TestDisconnect = 1;
   server->Push({{.cmd = 23, .number = 5}});
-  Step(20);
-  Update();
-  EXPECT_EQ(delivered.size(), 2U);
-  EXPECT_THAT(fights, IsEmpty());
-
-  ConnectManager::TestDisconnect = 0;
-  server->Push({{.cmd = 24, .number = 6}});
   StepUntil([&] {
     Update();
-    return delivered.size() == 3;
+    return !forwarder->seen.empty() && forwarder->seen.back() == 23;
   });
-  EXPECT_THAT(fights, ElementsAre(6));
-  EXPECT_EQ(requests(), 1U);
+  EXPECT_EQ(delivered.size(), 2U);
+
+  ConnectManager::TestDisconnect = 0;
+  DataAccess::AccessByLua(24, -6, {}, 4);
+  echoed(3);
+  // The server has what came before the last request: neither the dropped one nor the one
+  // without a link.
+  std::vector<int32_t> cmds;
+  for (const StandIn::GameFrame& request : server->Requests()) cmds.push_back(request.cmd);
+  EXPECT_THAT(cmds, ElementsAre(20, 24));
+  EXPECT_THAT(fights, ElementsAre(-2, -6));
 
   // A fight registered without a callback stops delivery to its sign, and the manager logs it.
   ConnectManager::manager().RegisterFight(nullptr, 4);

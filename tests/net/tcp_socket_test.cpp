@@ -93,7 +93,8 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   EXPECT_FALSE(link->IsDispose());
 
-  // A second open while connecting drops the first attempt.
+  // A second open while connecting drops the first attempt: its refusal, whether it comes before
+  // or after the second open, leaves the new connection alone.
   const DeadPort dead;
   Connect::CreatorConnect = maker;
   link->open("127.0.0.1", dead.Port(), 0);
@@ -101,7 +102,6 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   link->SetPortHandler(recorder);
   PumpUntil(*link, 1);
   EXPECT_TRUE(link->isActive());
-  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   try {
     link->open("127.0.0.1", server->Port(), 0);
     ADD_FAILURE() << "an active link opened again";
@@ -109,11 +109,10 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
     EXPECT_STREQ(error.what(), "ErlConnect, open, connect is active");
   }
 
-  // A link that nobody holds closes its socket, with its read outstanding.
-  const int before = server->Connections();
+  // A link that nobody holds goes with its socket, with its read outstanding.
+  const std::weak_ptr<IProxySocket> socket = link->socket();
   link.reset();
-  auto next = OpenLink();
-  EXPECT_EQ(server->Connections(), before + 1);
+  EXPECT_TRUE(socket.expired());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),

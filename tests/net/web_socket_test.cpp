@@ -67,6 +67,7 @@ TEST(ProxyWebSocketTest, ParksAReadUntilItsBytesAreThere) {
   EXPECT_THAT(buffer, ElementsAre(0, 1, 2, 3, 4, 0));
   EXPECT_EQ(socket.Available(), 1);
   EXPECT_THROW(socket.BeginReceive(buffer, 4, 3, SocketFlags::None, nullptr, {}), RangeError);
+  EXPECT_THROW(socket.BeginReceive(buffer, 0, 0, SocketFlags::None, nullptr, {}), ArgumentError);
 
   EXPECT_FALSE(socket.CanSendMessage());
   socket.SetReceiveBufferSize(6000);

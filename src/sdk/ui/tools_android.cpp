@@ -25,6 +25,33 @@ std::string Decimal(int32_t number) { return fmt::format("{}", number); }
 
 Json TextsOrNull(const OptionalTexts& texts) { return texts ? Json(*texts) : Json(); }
 
+using ArgumentMaker = std::function<Engine::JavaArguments()>;
+
+// A guarded call on the activity, whose arguments are made inside the guard.
+std::optional<Engine::JavaValue> CallActivity(const JavaObject& activity, std::string_view method,
+                                              const ArgumentMaker& arguments) {
+  try {
+    if (!activity) throw Engine::JavaError("there is no activity to call {} on", method);
+    return Engine::Java().Call(activity, method, arguments());
+  } catch (const std::exception& error) {
+    Engine::Console::Error(fmt::format("{} failed: {}", method, error.what()));
+    return std::nullopt;
+  }
+}
+
+ArgumentMaker Plain(Engine::JavaArguments arguments) {
+  return [arguments = std::move(arguments)] { return arguments; };
+}
+
+// The activity's arguments of a plug-in call: the class, the method and a String[].
+ArgumentMaker PluginArguments(std::string_view className, std::string_view methodName,
+                              std::initializer_list<std::string_view> args) {
+  return [className, methodName, texts = std::vector<std::string>(args.begin(), args.end())] {
+    return Engine::JavaArguments{Text(className), Text(methodName),
+                                 JavaReflection::StringArray(texts)};
+  };
+}
+
 }  // namespace
 
 ToolsAndroid::ToolsAndroid() {
@@ -35,43 +62,19 @@ ToolsAndroid::ToolsAndroid() {
   }
 }
 
-std::optional<Engine::JavaValue> ToolsAndroid::Activity(
-    std::string_view method, const std::function<Engine::JavaArguments()>& arguments) {
-  try {
-    if (!jo) throw Engine::JavaError("there is no activity to call {} on", method);
-    return Engine::Java().Call(jo, method, arguments());
-  } catch (const std::exception& error) {
-    Engine::Console::Error(fmt::format("{} failed: {}", method, error.what()));
-    return std::nullopt;
-  }
-}
-
 std::optional<Engine::JavaValue> ToolsAndroid::Activity(std::string_view method,
                                                         Engine::JavaArguments arguments) {
-  return Activity(method, [&] { return std::move(arguments); });
+  return CallActivity(jo, method, Plain(std::move(arguments)));
 }
-
-namespace {
-
-std::function<Engine::JavaArguments()> PluginArguments(
-    std::string_view className, std::string_view methodName,
-    std::initializer_list<std::string_view> args) {
-  return [className, methodName, texts = std::vector<std::string>(args.begin(), args.end())] {
-    return Engine::JavaArguments{Text(className), Text(methodName),
-                                 JavaReflection::StringArray(texts)};
-  };
-}
-
-}  // namespace
 
 void ToolsAndroid::Plugin(std::string_view className, std::string_view methodName, Texts args) {
-  Activity("callPluginFunc", PluginArguments(className, methodName, args));
+  CallActivity(jo, "callPluginFunc", PluginArguments(className, methodName, args));
 }
 
 OptionalString ToolsAndroid::PluginWithReturn(std::string_view className,
                                               std::string_view methodName, Texts args) {
   std::optional<Engine::JavaValue> answer =
-      Activity("callPluginFuncWithReturn", PluginArguments(className, methodName, args));
+      CallActivity(jo, "callPluginFuncWithReturn", PluginArguments(className, methodName, args));
   if (!answer) return std::nullopt;
   if (JavaString* text = std::get_if<JavaString>(&*answer)) return std::move(*text);
   Engine::Console::Error(fmt::format("{}.{} answered no text", className, methodName));
@@ -146,9 +149,12 @@ void ToolsAndroid::RequestPermissions(const OptionalTexts& other, const Optional
 }
 
 WebViewManager ToolsAndroid::ShowWebview(const WebViewManager::Config& config) {
+  // The manager may outlive these tools, so it holds the activity itself.
   WebViewManager manager(
-      [this](const std::string& json) { Activity("setWebViewConfig", {Text(json)}); },
-      [this] { Activity("createWebView"); });
+      [activity = jo](const std::string& json) {
+        CallActivity(activity, "setWebViewConfig", Plain({Text(json)}));
+      },
+      [activity = jo] { CallActivity(activity, "createWebView", Plain({})); });
   manager.SetConfig(config);
   return manager;
 }

@@ -6,7 +6,6 @@
 // Main thread.
 #pragma once
 
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -96,10 +95,7 @@ class ToolsAndroid final : public ITools {
   void Plugin(std::string_view className, std::string_view methodName, Texts args = {});
   OptionalString PluginWithReturn(std::string_view className, std::string_view methodName,
                                   Texts args = {});
-  // A guarded call on the activity, whose arguments are made inside the guard: none after a
-  // console error.
-  std::optional<Engine::JavaValue> Activity(
-      std::string_view method, const std::function<Engine::JavaArguments()>& arguments);
+  // A guarded call on the activity: none after a console error.
   std::optional<Engine::JavaValue> Activity(std::string_view method,
                                             Engine::JavaArguments arguments = {});
 

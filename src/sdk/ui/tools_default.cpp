@@ -135,7 +135,7 @@ bool ToolsDefault::BindNotch() {
     notchObject = std::move(notch);
     return true;
   } catch (const std::exception& error) {
-    Log::w("no notch service: {}", error.what());
+    Log::i("no notch service: {}", error.what());
     return false;
   }
 }

@@ -94,7 +94,7 @@ class ToolsDefault final : public ITools {
   };
 
   static void Upload(const std::shared_ptr<State>& state);
-  // Binds the notch object once; false, after a log line, while there is none.
+  // Binds the notch object once; false, after an info line, while there is none.
   bool BindNotch();
   // Asks the notch object, or, without one, reports `fallback` under `code`.
   void AskNotch(std::string_view method, int32_t code, std::string_view fallback);

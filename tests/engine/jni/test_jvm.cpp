@@ -6,17 +6,12 @@
 
 #include "base/error.h"
 
-// The VM handles its own faults, keeps memory that it never frees, and synchronises in ways that
-// a sanitizer cannot see inside its uninstrumented code.
+// The VM handles its own faults and keeps memory that it never frees.
 extern "C" const char* __asan_default_options() {
   return "handle_segv=0:allow_user_segv_handler=1";
 }
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
-}
-
-extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libjvm.so\nrace:libjvm.so\n";
 }
 
 namespace Pexa::Testing {

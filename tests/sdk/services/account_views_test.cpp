@@ -254,6 +254,7 @@ TEST_F(AccountViewsTest, ARegistrationChecksItsFormAndLeadsBackToTheLogin) {
   Press("bg/QV_Regist_CancelBt");
   EXPECT_TRUE(Shows("QV_Login_LoginBt"));
   EXPECT_EQ(host.Logged("QV Respond Suc: "), 3);
+  ExpectNoSecretLogged({"newpass1", Md5Hex("newpass1")});
 }
 
 TEST_F(AccountViewsTest, ThePortraitAgreementPanelHasItsOwnSize) {
@@ -303,6 +304,8 @@ TEST_F(AccountViewsTest, AResetChecksInOrderAndTheNewPasswordLogsIn) {
   Step();
   EXPECT_EQ(calls.succeeded.size(), 1u);
   EXPECT_EQ(host.Logged("QV Respond"), 1);  // only the login's
+  ExpectNoSecretLogged(
+      {"newpass1", Md5Hex("newpass1"), service.TokenOf(std::string(kPhone)).value()});
 }
 
 TEST_F(AccountViewsTest, TabMovesTheFocusRoundTheForm) {

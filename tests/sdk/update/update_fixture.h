@@ -20,10 +20,6 @@
 #include "services/make_zip.h"
 #include "support/engine_test.h"
 
-// The stand-in server's HTTP library is not built for ThreadSanitizer, which takes the first use
-// of its function-local statics for a race.
-extern "C" inline const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
-
 namespace Pexa::PexaSpace {
 
 using Result = std::pair<int32_t, std::string>;

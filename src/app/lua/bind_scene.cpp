@@ -1,0 +1,96 @@
+// Engine.Find, scene objects, widgets and UIDataElement for scripts. Scene objects and components
+// are held weakly: once destroyed, using one is an error that names the call.
+#include "app/lua/binder.h"
+#include "app/lua/bindings.h"
+#include "app/ui_data_element.h"
+#include "engine/widgets.h"
+
+namespace Pexa::App::Lua {
+
+namespace {
+
+using Engine::Component;
+using Engine::SceneObject;
+
+// The class of the Engine functions, which has no objects.
+struct EngineFunctions {};
+
+template <class T>
+T& WidgetOf(SceneObject& object, std::string_view property) {
+  T* widget = object.Get<T>();
+  if (!widget) throw ArgumentError("{} has no '{}'", object.Path(), property);
+  return *widget;
+}
+
+// An input field's text, or a text's.
+std::string TextIn(SceneObject& object) {
+  if (const auto* field = object.Get<Engine::InputField>()) return field->Text();
+  return WidgetOf<Engine::Text>(object, "text").text;
+}
+
+void SetTextIn(SceneObject& object, std::string text) {
+  if (auto* field = object.Get<Engine::InputField>()) {
+    field->SetText(std::move(text));
+  } else {
+    WidgetOf<Engine::Text>(object, "text").text = std::move(text);
+  }
+}
+
+void BindObjects(lua_State* L) {
+  Class<Engine::Object>(L, "Object").Property("name", &Engine::Object::Name);
+
+  Class<SceneObject, Engine::Object>(L, "SceneObject")
+      .Property("name", &SceneObject::Name, &SceneObject::SetName)
+      .Property("path", &SceneObject::Path)
+      .Property("parent", &SceneObject::Parent)
+      .Property("active", &SceneObject::ActiveSelf)
+      .Property("isActive", &SceneObject::IsActive)
+      .Method("SetActive", &SceneObject::SetActive)
+      .Method("Find", [](SceneObject& self, std::string_view path) { return self.Find(path); })
+      .Method("GetComponent",
+              [](SceneObject& self, std::string_view kind) { return FindWidget(self, kind); })
+      .Method("Click", &SceneObject::Click)
+      .Method("Destroy", &SceneObject::Destroy)
+      .Property("text", TextIn, SetTextIn)
+      .Property(
+          "isOn", [](SceneObject& self) { return WidgetOf<Engine::Toggle>(self, "isOn").IsOn(); },
+          [](SceneObject& self, bool on) { WidgetOf<Engine::Toggle>(self, "isOn").SetIsOn(on); });
+
+  Class<EngineFunctions>(L, "Engine").Static("Find", [](std::string_view path_end) {
+    return Engine::FindObject(path_end);
+  });
+}
+
+void BindWidgets(lua_State* L) {
+  Class<Component, Engine::Object>(L, "Component")
+      .Property("owner", [](const Component& self) -> SceneObject& { return self.Owner(); })
+      .Property("isActive", &Component::IsActive);
+  Class<Engine::Text, Component>(L, "Text").Field("text", &Engine::Text::text);
+  Class<Engine::Image, Component>(L, "Image");
+  Class<Engine::Control, Component>(L, "Control")
+      .Field("interactable", &Engine::Control::interactable);
+  Class<Engine::Button, Engine::Control>(L, "Button").Method("Click", &Engine::Button::Click);
+  Class<Engine::Toggle, Engine::Control>(L, "Toggle")
+      .Property("isOn", &Engine::Toggle::IsOn, &Engine::Toggle::SetIsOn);
+  Class<Engine::InputField, Engine::Control>(L, "InputField")
+      .Property("text", &Engine::InputField::Text,
+                [](Engine::InputField& self, std::string text) { self.SetText(std::move(text)); })
+      .Field("hint", &Engine::InputField::hint);
+  Class<Engine::Dropdown, Engine::Control>(L, "Dropdown")
+      .Property("value", &Engine::Dropdown::Value, &Engine::Dropdown::SetValue)
+      .Field("options", &Engine::Dropdown::options);
+  Class<Engine::ScrollView, Component>(L, "ScrollView");
+  Class<UIDataElement, Component>(L, "UIDataElement")
+      .Method("Bind", [](const UIDataElement& self, Table t) { self.Bind(t); })
+      .Static("TryBindToLuaTable",
+              [](Engine::Object* target, Table t) { UIDataElement::TryBindToLuaTable(target, t); });
+}
+
+}  // namespace
+
+void BindScene(lua_State* L) {
+  BindObjects(L);
+  BindWidgets(L);
+}
+
+}  // namespace Pexa::App::Lua

@@ -1,0 +1,370 @@
+#include "app/lua/binder.h"
+
+#include <new>
+
+#include <fmt/format.h>
+
+namespace Pexa::App::Lua {
+
+namespace {
+
+constexpr const char* kTokenKey = "pexa.token";
+constexpr const char* kOverloadsKey = "pexa.overloads";
+constexpr const char* kLists[] = {"methods", "getters",        "setters",
+                                  "statics", "static_getters", "static_setters"};
+
+std::string MetatableName(const ClassInfo& info) { return "pexa:" + info.name; }
+
+struct OverloadSet {
+  std::string name;
+  std::vector<Overload> overloads;
+};
+
+std::string ArgumentTypes(lua_State* L) {
+  std::string types;
+  for (int i = 1; i <= lua_gettop(L); ++i) {
+    if (i > 1) types += ", ";
+    types += TypeNameAt(L, i);
+  }
+  return types;
+}
+
+int Dispatch(lua_State* L) {
+  const auto& set = *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+  std::string message;
+  try {
+    for (const Overload& overload : set.overloads) {
+      if (overload.fits(L)) return overload.call(L);
+    }
+    message = fmt::format("{}: no form takes ({})", set.name, ArgumentTypes(L));
+  } catch (const std::exception& error) {
+    message = fmt::format("{}: {}", set.name, error.what());
+  }
+  return luaL_error(L, "%s", message.c_str());
+}
+
+int CollectOverloads(lua_State* L) {
+  static_cast<OverloadSet*>(lua_touserdata(L, 1))->~OverloadSet();
+  return 0;
+}
+
+int CollectBox(lua_State* L) {
+  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  box->~Box();
+  new (box) Box();
+  return 0;
+}
+
+// The class name kept in a metatable.
+std::string_view ClassName(lua_State* L, int metatable) {
+  lua_getfield(L, metatable, "__name");
+  std::string_view name = Stack<std::string_view>::Get(L, -1);
+  lua_pop(L, 1);
+  return name.substr(name.find(':') + 1);
+}
+
+// Looks `key` up in the lists of a metatable and its bases; leaves the value found, or nothing.
+bool Lookup(lua_State* L, int metatable, int key, std::initializer_list<const char*> lists,
+            const char** found_in) {
+  lua_pushvalue(L, metatable);
+  while (lua_istable(L, -1)) {
+    for (const char* list : lists) {
+      lua_getfield(L, -1, list);
+      lua_pushvalue(L, key);
+      lua_rawget(L, -2);
+      if (!lua_isnil(L, -1)) {
+        lua_replace(L, -3);
+        lua_pop(L, 1);
+        *found_in = list;
+        return true;
+      }
+      lua_pop(L, 2);
+    }
+    lua_getfield(L, -1, "base");
+    lua_replace(L, -2);
+  }
+  lua_pop(L, 1);
+  return false;
+}
+
+[[noreturn]] void NoMember(lua_State* L, int metatable, int key, std::string_view what) {
+  const std::string name(ClassName(L, metatable));
+  luaL_error(L, "%s has no %s '%s'", name.c_str(), std::string(what).c_str(),
+             luaL_tolstring(L, key, nullptr));
+  std::abort();  // luaL_error does not return
+}
+
+// obj.key: a method, or a property's value.
+int Index(lua_State* L) {
+  lua_getmetatable(L, 1);
+  const char* list = nullptr;
+  if (!Lookup(L, 3, 2, {"methods", "getters"}, &list)) NoMember(L, 3, 2, "member");
+  if (list == std::string_view("getters")) {
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+  }
+  return 1;
+}
+
+// obj.key = value, through a property's setter.
+int NewIndex(lua_State* L) {
+  lua_getmetatable(L, 1);
+  const char* list = nullptr;
+  if (!Lookup(L, 4, 2, {"setters"}, &list)) NoMember(L, 4, 2, "settable member");
+  lua_pushvalue(L, 1);
+  lua_pushvalue(L, 3);
+  lua_call(L, 2, 0);
+  return 0;
+}
+
+// Class.key: a static or a method, or a static property's value. The upvalue is the metatable.
+int StaticIndex(lua_State* L) {
+  const char* list = nullptr;
+  if (!Lookup(L, lua_upvalueindex(1), 2, {"statics", "methods", "static_getters"}, &list)) {
+    NoMember(L, lua_upvalueindex(1), 2, "static member");
+  }
+  if (list == std::string_view("static_getters")) lua_call(L, 0, 1);
+  return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+  const char* list = nullptr;
+  if (!Lookup(L, lua_upvalueindex(1), 2, {"static_setters"}, &list)) {
+    NoMember(L, lua_upvalueindex(1), 2, "settable static member");
+  }
+  lua_pushvalue(L, 3);
+  lua_call(L, 1, 0);
+  return 0;
+}
+
+// Class(...): the constructor, without the class table.
+int Construct(lua_State* L) {
+  lua_getfield(L, lua_upvalueindex(1), "constructor");
+  if (lua_isnil(L, -1)) {
+    const std::string name(ClassName(L, lua_upvalueindex(1)));
+    return luaL_error(L, "%s cannot be constructed", name.c_str());
+  }
+  lua_replace(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int Equal(lua_State* L) {
+  const Box* a = BoxAt(L, 1);
+  const Box* b = BoxAt(L, 2);
+  lua_pushboolean(L, a && b && a->Get() && a->Get() == b->Get() ? 1 : 0);
+  return 1;
+}
+
+int ToText(lua_State* L) {
+  const Box* box = BoxAt(L, 1);
+  if (box && box->info) {
+    lua_pushfstring(L, "%s: %p", box->info->name.c_str(), box->Get());
+  } else {
+    lua_pushliteral(L, "destroyed object");
+  }
+  return 1;
+}
+
+}  // namespace
+
+Box* BoxAt(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  lua_pushliteral(L, "info");
+  lua_rawget(L, -2);
+  const bool ours = lua_islightuserdata(L, -1);
+  lua_pop(L, 2);
+  if (!ours) return nullptr;
+  auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  return box->info ? box : nullptr;
+}
+
+void PushBox(lua_State* L, Box box) {
+  const std::string name = MetatableName(*box.info);
+  new (lua_newuserdatauv(L, sizeof(Box), 0)) Box(std::move(box));
+  if (luaL_getmetatable(L, name.c_str()) != LUA_TTABLE) {
+    lua_pop(L, 2);
+    throw StateError("the class {} is not bound in this state", name.substr(5));
+  }
+  lua_setmetatable(L, -2);
+}
+
+const std::shared_ptr<StateToken>& TokenOf(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kTokenKey);
+  const auto* token = static_cast<const std::shared_ptr<StateToken>*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (!token || !*token) throw StateError("this Lua state was not opened by Pexa");
+  return *token;
+}
+
+void InstallToken(lua_State* L, const std::shared_ptr<StateToken>* token) {
+  lua_pushlightuserdata(L, const_cast<std::shared_ptr<StateToken>*>(token));
+  lua_setfield(L, LUA_REGISTRYINDEX, kTokenKey);
+}
+
+struct Reference::Slot {
+  std::weak_ptr<StateToken> token;
+  int ref = LUA_NOREF;
+
+  // A reference dropped on another thread stays in the registry until the state closes, since
+  // only the main thread may touch the state.
+  ~Slot() {
+    const std::shared_ptr<StateToken> held = token.lock();
+    if (held && held->thread == std::this_thread::get_id()) {
+      luaL_unref(held->main, LUA_REGISTRYINDEX, ref);
+    }
+  }
+};
+
+Reference::Reference(lua_State* L) : slot_(std::make_shared<Slot>()) {
+  slot_->token = TokenOf(L);
+  slot_->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+lua_State* Reference::State() const {
+  const std::shared_ptr<StateToken> held = slot_ ? slot_->token.lock() : nullptr;
+  if (!held) return nullptr;
+  if (held->thread != std::this_thread::get_id()) {
+    throw StateError("Lua is reached from a thread other than the main thread");
+  }
+  return held->main;
+}
+
+void Reference::Push(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref); }
+
+void Table::SetField(std::string_view key) const {
+  lua_setfield(L_, index_, std::string(key).c_str());
+}
+
+Table Table::GetOrAddTable(std::string_view key) const {
+  const std::string name(key);
+  if (lua_getfield(L_, index_, name.c_str()) != LUA_TTABLE) {
+    lua_pop(L_, 1);
+    lua_newtable(L_);
+    lua_pushvalue(L_, -1);
+    lua_setfield(L_, index_, name.c_str());
+  }
+  return Table(L_, -1);
+}
+
+void ProtectedCall(lua_State* L, int arguments, int results) {
+  if (lua_pcall(L, arguments, results, 0) == LUA_OK) return;
+  std::string message = luaL_tolstring(L, -1, nullptr);
+  lua_pop(L, 2);
+  throw Error("{}", message);
+}
+
+std::any Stack<std::any>::Get(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return {};
+    case LUA_TBOOLEAN:
+      return Stack<bool>::Get(L, index);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return int64_t{lua_tointeger(L, index)};
+      return double{lua_tonumber(L, index)};
+    case LUA_TSTRING:
+      return Stack<std::string>::Get(L, index);
+    default:
+      lua_pushvalue(L, index);
+      return Reference(L);
+  }
+}
+
+void Stack<std::any>::Push(lua_State* L, const std::any& value) {
+  if (const auto* flag = std::any_cast<bool>(&value)) {
+    Stack<bool>::Push(L, *flag);
+  } else if (const auto* integer = std::any_cast<int64_t>(&value)) {
+    Stack<int64_t>::Push(L, *integer);
+  } else if (const auto* small = std::any_cast<int32_t>(&value)) {
+    Stack<int32_t>::Push(L, *small);
+  } else if (const auto* number = std::any_cast<double>(&value)) {
+    Stack<double>::Push(L, *number);
+  } else if (const auto* single = std::any_cast<float>(&value)) {
+    Stack<float>::Push(L, *single);
+  } else if (const auto* text = std::any_cast<std::string>(&value)) {
+    Stack<std::string_view>::Push(L, *text);
+  } else if (const auto* reference = std::any_cast<Reference>(&value);
+             reference && reference->State() == TokenOf(L)->main) {
+    reference->Push(L);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+std::string TypeNameAt(lua_State* L, int index) {
+  if (const Box* box = BoxAt(L, index)) return box->info->name;
+  return luaL_typename(L, index);
+}
+
+void PushOverloads(lua_State* L, std::string name, std::vector<Overload> overloads) {
+  new (lua_newuserdatauv(L, sizeof(OverloadSet), 0))
+      OverloadSet{std::move(name), std::move(overloads)};
+  if (luaL_newmetatable(L, kOverloadsKey)) {
+    lua_pushcfunction(L, CollectOverloads);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, Dispatch, 1);
+}
+
+void OpenClass(lua_State* L, const ClassInfo& info) {
+  const std::string name = MetatableName(info);
+  if (!luaL_newmetatable(L, name.c_str())) {
+    lua_pop(L, 1);
+    return;
+  }
+  const int metatable = lua_gettop(L);
+  lua_pushlightuserdata(L, const_cast<ClassInfo*>(&info));
+  lua_setfield(L, metatable, "info");
+  for (const char* list : kLists) {
+    lua_newtable(L);
+    lua_setfield(L, metatable, list);
+  }
+  if (info.base) {
+    if (luaL_getmetatable(L, MetatableName(*info.base).c_str()) != LUA_TTABLE) {
+      lua_settop(L, metatable - 1);
+      throw StateError("{} is bound before its base {}", info.name, info.base->name);
+    }
+    lua_setfield(L, metatable, "base");
+  }
+  const luaL_Reg object_functions[] = {{"__index", Index},     {"__newindex", NewIndex},
+                                       {"__gc", CollectBox},   {"__eq", Equal},
+                                       {"__tostring", ToText}, {nullptr, nullptr}};
+  luaL_setfuncs(L, object_functions, 0);
+  // getmetatable() gives the class name, so that no script rewires the class by accident.
+  lua_pushstring(L, info.name.c_str());
+  lua_setfield(L, metatable, "__metatable");
+
+  lua_newtable(L);  // the global class table
+  lua_newtable(L);  // and its metatable
+  const luaL_Reg class_functions[] = {{"__index", StaticIndex},
+                                      {"__newindex", StaticNewIndex},
+                                      {"__call", Construct},
+                                      {nullptr, nullptr}};
+  lua_pushvalue(L, metatable);
+  luaL_setfuncs(L, class_functions, 1);
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, info.name.c_str());
+  lua_settop(L, metatable - 1);
+}
+
+void AddMember(lua_State* L, const ClassInfo& info, std::string_view list, std::string_view name,
+               std::vector<Overload> overloads) {
+  const std::string separator = list == "methods" ? ":" : ".";
+  std::string full_name = name.empty() ? info.name : info.name + separator + std::string(name);
+  luaL_getmetatable(L, MetatableName(info).c_str());
+  if (list == "constructor") {
+    PushOverloads(L, std::move(full_name), std::move(overloads));
+    lua_setfield(L, -2, "constructor");
+  } else {
+    lua_getfield(L, -1, std::string(list).c_str());
+    PushOverloads(L, std::move(full_name), std::move(overloads));
+    lua_setfield(L, -2, std::string(name).c_str());
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace Pexa::App::Lua

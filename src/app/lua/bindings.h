@@ -1,0 +1,15 @@
+// The script-facing types, bound by topic. LuaState calls each once for its state.
+#pragma once
+
+struct lua_State;
+
+namespace Pexa::App::Lua {
+
+// ByteBuffer, Int2, DateTime, TimeKit and QVEvent.
+void BindCore(lua_State* L);
+// The links, their registry, DataAccess, and the TCP and WebSocket sockets.
+void BindConnection(lua_State* L);
+// Engine.Find, scene objects, widgets and UIDataElement.
+void BindScene(lua_State* L);
+
+}  // namespace Pexa::App::Lua

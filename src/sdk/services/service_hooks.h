@@ -1,0 +1,40 @@
+// What the service handlers need of the parts of the SDK that stand above them: the device tools,
+// the real-name panel and the implementation's serial login. The SDK's implementation installs
+// them when it makes the handlers; a handler given none does without, as each one says.
+// Main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Pexa::PexaSpace {
+
+// The device facts that the game login and the app information carry. Each may throw when the
+// device cannot be asked.
+class ServiceDevice {
+ public:
+  virtual ~ServiceDevice() = default;
+  virtual std::string GetOSVersion() = 0;
+  virtual std::string GetCarrierType() = 0;
+  virtual std::string GetNetworkType() = 0;
+  virtual int32_t GetVersionCode() = 0;
+  virtual bool IsRoot() = 0;
+  virtual bool IsJailbreak() = 0;
+  // The system memory in megabytes, and the name of the kind of device ("Handheld", ...).
+  virtual int64_t SystemMemorySize() = 0;
+  virtual std::string DeviceType() = 0;
+};
+
+// The three answers of the real-name panel: a passed verification with its flag and crc, a
+// refused submission, and the panel closed without one.
+struct RealNameCallbacks {
+  std::function<void(int32_t flag, const std::string& crc)> realNameSuc;
+  std::function<void(const std::string& msg)> realNameFail;
+  std::function<void()> realNameClose;
+};
+
+// Opens the real-name panel, which answers through the callbacks.
+using ShowRealName = std::function<void(RealNameCallbacks callbacks)>;
+
+}  // namespace Pexa::PexaSpace
