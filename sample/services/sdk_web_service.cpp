@@ -254,7 +254,8 @@ Reply SdkWebService::Centre(const Request& request) {
   if (word == "server") return Ok(ServerStates(request.Param("server_id")));
   if (word == "server_user_num") {
     Json counts = Json::object();
-    for (const std::string_view id : Split(request.Param("game_server_ids"), ',')) {
+    const std::string ids = request.Param("game_server_ids");
+    for (const std::string_view id : Split(ids, ',')) {
       counts[std::string(id)] = 3;
     }
     return Ok(counts);

@@ -141,7 +141,7 @@ OptionalText PexaSDKAndroid::GetPexaSDKParam(std::string_view key) {
   return SDKCallText("getPexaSDKParam", {Text(key)});
 }
 
-std::string PexaSDKAndroid::GetDebugConfig(std::string_view key) {
+std::string PexaSDKAndroid::ReadDebugConfig(std::string_view key) {
   try {
     const std::string folder = Engine::GetHost().Info().persistent_data_folder.string();
     const std::string parts[] = {std::string(kDebugFile)};

@@ -47,7 +47,9 @@ class PexaSDKAndroid final : public IChannel {
   // From the JSON object in "PexaConfig.txt" directly in the persistent data folder: the value's
   // text form; the empty text without the file, the key or a value. A file that cannot be read
   // is written to the console.
-  std::string GetDebugConfig(std::string_view key) override;
+  std::string GetDebugConfig(std::string_view key) override { return ReadDebugConfig(key); }
+  // The same reading, for any channel that keeps the developer's debug file.
+  static std::string ReadDebugConfig(std::string_view key);
 
  private:
   // The three shapes of a call on the activity.

@@ -1,0 +1,451 @@
+#include "sdk/facade/pexa_sdk_impl.h"
+
+#include "engine/console.h"
+#include "engine/host.h"
+#include "sdk/core/core_sdk_context.h"
+#include "sdk/core/pexa_codes.h"
+#include "sdk/core/pexa_localization_manager.h"
+#include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_code.h"
+#include "sdk/core/pexa_sdk_urls.h"
+#include "sdk/facade/pexa_sdk.h"
+#include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_utils.h"
+#include "sdk/ui/pexa_loading.h"
+#include "sdk/ui/shu_shu_sdk.h"
+#include "sdk/ui/tool_sdk.h"
+#include "sdk/update/assets_update_handler.h"
+
+namespace Pexa::PexaSpace {
+namespace {
+
+constexpr std::string_view kInternalException = "Internal Exception";
+
+// The check of a required argument, which reports `code` with its message when it fails.
+bool Invalid(std::string_view method, int32_t code, std::string_view name, const Json& value) {
+  return PexaUtils::IsInvalid(method, code, name, value);
+}
+
+Json TextArray(const std::vector<std::string>& texts) { return Json(texts); }
+
+void NoHandler(std::string_view operation) {
+  Log::e(fmt::format("PexaSDK has no handler that carries out {}", operation));
+}
+
+}  // namespace
+
+void ShapedCalls::SerialExecutor(std::string_view methodName, int32_t errCode, Action action,
+                                 int32_t interval) {
+  auto found = _methodExecutors.find(methodName);
+  if (found == _methodExecutors.end()) {
+    found = _methodExecutors
+                .emplace(std::string(methodName),
+                         std::make_unique<SerialExecute>(static_cast<float>(interval)))
+                .first;
+  }
+  found->second->Execute([name = std::string(methodName), errCode, action = std::move(action)] {
+    try {
+      action();
+    } catch (const std::exception& error) {
+      Engine::Console::Warning("An exception occurred in " + name + ": " + error.what());
+      PexaListenerHandler::Instance().OnResult(errCode, std::string(kInternalException));
+    }
+  });
+}
+
+void ShapedCalls::DebounceExecutor(std::string_view methodName, Action action, bool executeFirst,
+                                   int32_t t, int32_t maxCount) {
+  auto found = _methodDebounceExecutors.find(methodName);
+  if (found == _methodDebounceExecutors.end()) {
+    found = _methodDebounceExecutors
+                .emplace(std::string(methodName), std::make_unique<Debounce>(executeFirst))
+                .first;
+  }
+  found->second->Execute(std::move(action), static_cast<float>(t), maxCount);
+}
+
+void ShapedCalls::ThrottleExecutor(std::string_view methodName, const Action& action, float t) {
+  auto found = _methodThrottleExecutors.find(methodName);
+  if (found == _methodThrottleExecutors.end()) {
+    found = _methodThrottleExecutors.emplace(std::string(methodName), std::make_unique<Throttle>(t))
+                .first;
+  }
+  found->second->Execute(action);
+}
+
+void ShapedCalls::AutoLogGameStepInfo(std::string_view step) {
+  if (ShuShuSDK::mInited) ToolSDK::GetInstance().GameStepInfo(step, Json());
+}
+
+PexaSDKImpl::PexaSDKImpl() : _pexaCore(std::make_unique<PexaCore>()) {}
+
+PexaSDKImpl::~PexaSDKImpl() { InstallSdkContext(nullptr); }
+
+void PexaSDKImpl::SetListener(std::shared_ptr<PexaSDKListener> listener) {
+  if (!listener) {
+    PexaUtils::IsInvalid("SetListener", 0, "listener", Json());
+    return;
+  }
+  PexaListenerHandler::Instance().SetListener(std::move(listener), false);
+}
+
+void PexaSDKImpl::PreInit() {
+  Engine::Console::Log("Pexa C++20");
+  Engine::Console::Log(Engine::GetHost().Info().language);
+  Engine::Console::Log("PexaSDK版本:" + PexaGlobal::GetPexaSDKVersion());
+  InstallSdkContext(std::make_shared<CoreSdkContext>(
+      CoreSdkContext::Callbacks{.isDebug = [] { return PexaSDK::IsDebug(); },
+                                .showLoading = [] { PexaLoading::Instance().show(); },
+                                .hideLoading = [] { PexaLoading::Instance().hide(); }}));
+  Base::PreInit();
+  _pexaCore->PreInit();
+  _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
+  _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
+    ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
+  });
+  _toolSDK.emplace();
+  PexaSDKCode::CollectFailCode();
+  PexaSDKInnerCode::CollectFailCode();
+}
+
+void PexaSDKImpl::Init(bool isDebug, std::string initUrl) {
+  Engine::Console::Log("PexaSDK Initialization...");
+  _pexaCore->Init(isDebug, initUrl);
+  if (const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK()) channel->InitSDK();
+}
+
+void PexaSDKImpl::GetInitExtraData() {
+  SerialExecutor(
+      "GetInitExtraData", 2202,
+      [this] {
+        Log::i("GetInitExtraData");
+        Base::GetInitExtraData();
+        _pexaCore->GetInitExtraData();
+      },
+      1);
+}
+
+void PexaSDKImpl::GetHotUpdateInfo() {
+  SerialExecutor(
+      "GetHotUpdateInfo", 1002,
+      [this] {
+        Log::i("GetHotUpdateInfo");
+        Base::GetHotUpdateInfo();
+        _assetsUpdate->GetHotUpdateInfo(PexaSDKUrls::Get_Hotupdate_Info_Url);
+      },
+      1);
+}
+
+void PexaSDKImpl::StartHotUpdate() {
+  Log::i("StartHotUpdate");
+  Base::StartHotUpdate();
+  _assetsUpdate->StartHotUpdate();
+}
+
+void PexaSDKImpl::GetHotUpdateInfo2() {
+  SerialExecutor(
+      "GetHotUpdateInfo2", 1002,
+      [this] {
+        Log::i("GetHotUpdateInfo2");
+        Base::GetHotUpdateInfo2();
+        _assetsUpdate->GetHotUpdateInfo2(PexaSDKUrls::Get_Hotupdate_Info_Url);
+      },
+      1);
+}
+
+void PexaSDKImpl::StartHotUpdate2() {
+  Log::i("StartHotUpdate2");
+  Base::StartHotUpdate2();
+  _assetsUpdate->StartHotUpdate2();
+}
+
+void PexaSDKImpl::ForceUpdate() {
+  Log::i("ForceUpdate");
+  Base::ForceUpdate();
+  _assetsUpdate->ForceUpdate();
+}
+
+void PexaSDKImpl::GetGameResUpdataInfo(std::string version) {
+  if (Invalid("GetGameResUpdataInfo", 1802, "version", version)) return;
+  SerialExecutor(
+      "GetGameResUpdataInfo", 1802,
+      [this, version = std::move(version)] {
+        Log::i("GetGameResUpdataInfo");
+        Base::GetGameResUpdataInfo(version);
+        _assetsUpdate->GetGameResUpdataInfo(PexaSDKUrls::Get_Hotupdate_Info_Url, version);
+      },
+      1);
+}
+
+void PexaSDKImpl::StartDownloadGameRes() {
+  Log::i("StartDownloadGameRes");
+  Base::StartDownloadGameRes();
+  _assetsUpdate->StartDownloadGameRes();
+}
+
+void PexaSDKImpl::ClearCache() { _assetsUpdate->ClearCache(); }
+
+void PexaSDKImpl::ClearCache2() { _assetsUpdate->ClearCache2(); }
+
+void PexaSDKImpl::GetDownloadInfo(std::string cdn, std::string dir) {
+  Log::i("GetDownloadInfo");
+  Base::GetDownloadInfo(cdn, dir);
+  _assetsUpdate->GetDownloadInfo(cdn, dir);
+}
+
+void PexaSDKImpl::StartDownload(int32_t threads) {
+  Log::i("StartDownload");
+  Base::StartDownload(threads);
+  _assetsUpdate->StartDownload(threads);
+}
+
+void PexaSDKImpl::ClearDownloadCache(std::string dir) {
+  Log::i("ClearDownloadCache");
+  _assetsUpdate->ClearDownloadCache(dir);
+}
+
+void PexaSDKImpl::LoginChannel() {
+  SerialExecutor(
+      "LoginChannel", 112,
+      [this] {
+        Log::i("LoginChannel");
+        Base::LoginChannel();
+        Log::i("Login");
+        NoHandler("LoginChannel");
+      },
+      1);
+}
+
+void PexaSDKImpl::GetRecentServerAndRole() {
+  SerialExecutor(
+      "GetRecentServerAndRole", 2302,
+      [this] {
+        Log::i("GetRecentServerAndRole");
+        Base::GetRecentServerAndRole();
+        NoHandler("GetRecentServerAndRole");
+      },
+      1);
+}
+
+void PexaSDKImpl::GetServerList(bool getRoleInfo) {
+  SerialExecutor(
+      "GetServerList", 1202,
+      [this, getRoleInfo] {
+        Log::i("GetServerList");
+        Base::GetServerList(getRoleInfo);
+        NoHandler("GetServerList");
+      },
+      3);
+}
+
+void PexaSDKImpl::GetServer(std::string serverId, std::vector<std::string> otherIds) {
+  if (Invalid("GetServer", 2002, "serverId", serverId) ||
+      Invalid("GetServer", 2002, "otherIds", TextArray(otherIds))) {
+    return;
+  }
+  SerialExecutor(
+      "GetServer", 2002,
+      [this, serverId = std::move(serverId), otherIds = std::move(otherIds)] {
+        Log::i("GetServer");
+        Base::GetServer(serverId, otherIds);
+        NoHandler("GetServer");
+      },
+      1);
+}
+
+void PexaSDKImpl::GetServerCharNum(std::vector<std::string> serverIds) {
+  Log::i("getCharNumOfServer");
+  if (Invalid("GetServerCharNum", 2502, "serverIds", TextArray(serverIds))) return;
+  Log::i("GetServerCharNum");
+  NoHandler("GetServerCharNum");
+}
+
+void PexaSDKImpl::LoginServer(std::string serverId) {
+  if (Invalid("LoginServer", 1402, "serverId", serverId)) return;
+  SerialExecutor(
+      "LoginServer", 1402,
+      [this, serverId = std::move(serverId)] {
+        Log::i("LoginServer");
+        Base::LoginServer(serverId);
+        NoHandler("LoginServer");
+      },
+      1);
+}
+
+void PexaSDKImpl::ReportRecentLoginServer(std::string serverId) {
+  if (Invalid("ReportRecentLoginServer", 2902, "serverId", serverId)) return;
+  DebounceExecutor(
+      "ReportRecentLoginServer",
+      [serverId = std::move(serverId)] {
+        Log::i("ReportRecentLoginServer");
+        NoHandler("ReportRecentLoginServer");
+      },
+      false, 1, 4);
+}
+
+void PexaSDKImpl::GetGameNotices(std::string langCode) {
+  SerialExecutor(
+      "GetGameNotices", 1302,
+      [this, langCode = std::move(langCode)] {
+        Log::i("GetGameNotices");
+        Base::GetGameNotices(langCode);
+        if (!PexaLangCode::IsValid(langCode, true)) {
+          Log::w("传入了未预定义的语言类型(" + langCode + ")，请确认接入是否正确！");
+        }
+        NoHandler("GetGameNotices");
+      },
+      3);
+}
+
+void PexaSDKImpl::ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo) {
+  Log::i("ReportRoleInfo");
+  PexaUtils::checkNotNullParameter(roleInfo, "roleInfo");
+  DebounceExecutor("ReportRoleInfo", [roleInfo] { NoHandler("ReportRoleInfo"); }, false, 2, 4);
+  if (const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK()) {
+    channel->ReportRoleInfoToChannel(*roleInfo);
+  }
+}
+
+void PexaSDKImpl::ReportRoleInfo(std::string_view jsonData) {
+  ReportRoleInfo(PexaRoleInfo::FromJson(jsonData, true));
+}
+
+void PexaSDKImpl::UnbindCharacter(std::string serverId, std::string roleId,
+                                  std::string serverPath) {
+  if (Invalid("UnbindCharacter", 2402, "serverId", serverId) ||
+      Invalid("UnbindCharacter", 2402, "roleId", roleId) ||
+      Invalid("UnbindCharacter", 2402, "serverPath", serverPath)) {
+    return;
+  }
+  SerialExecutor(
+      "UnbindCharacter", 2402,
+      [serverId = std::move(serverId), roleId = std::move(roleId),
+       serverPath = std::move(serverPath)] {
+        Log::i("UnbindCharacter");
+        NoHandler("UnbindCharacter");
+      },
+      1);
+}
+
+bool PexaSDKImpl::Logout() {
+  Log::i("Logout");
+  return false;
+}
+
+bool PexaSDKImpl::SwitchLogin() {
+  Log::i("SwitchLogin");
+  return false;
+}
+
+bool PexaSDKImpl::Exit() {
+  Log::i("Exit");
+  return _pexaCore && _pexaCore->Exit();
+}
+
+void PexaSDKImpl::GetAppInfo() {
+  Log::i("GetAppInfo");
+  Base::GetAppInfo();
+  NoHandler("GetAppInfo");
+}
+
+void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode) {
+  SerialExecutor(
+      "GetProductList", 1502,
+      [this, langCode = std::move(langCode), currencyCode = std::move(currencyCode)] {
+        Log::i("GetProductList");
+        Base::GetProductList(langCode, currencyCode);
+        if (!PexaLangCode::IsValid(langCode, true)) {
+          Log::w("传入了未预定义的语言类型(" + langCode + ")，请确认接入是否正确！");
+        }
+        if (currencyCode && !PexaCurrencyCode::IsValid(*currencyCode, true)) {
+          Log::w("传入了未预定义的币种类型(" + *currencyCode + ")，请确认接入是否正确！");
+        }
+        NoHandler("GetProductList");
+      },
+      3);
+}
+
+OptionalText PexaSDKImpl::GetPexaSDKParam(std::string_view key) {
+  const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
+  return channel ? channel->GetPexaSDKParam(key) : std::nullopt;
+}
+
+void PexaSDKImpl::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
+  PexaUtils::checkNotNullParameter(payInfo, "payInfo");
+  SerialExecutor(
+      "Pay", 122,
+      [payInfo = std::move(payInfo)] {
+        Log::i("Pay " + payInfo->Id.value_or("null"));
+        NoHandler("Pay");
+      },
+      1);
+}
+
+void PexaSDKImpl::Pay(std::string_view jsonData) { Pay(PexaPayInfo::FromJson(jsonData)); }
+
+OptionalText PexaSDKImpl::ExtendFuc(std::string funcName, const Json& dictionary) {
+  Log::i("ExtendFuc:" + funcName);
+  if (Invalid("ExtendFuc", 152, "funcName", funcName)) return "{}";
+  if (!_pexaCore) return std::nullopt;
+  return _pexaCore->ExtendFuc(funcName, dictionary);
+}
+
+OptionalText PexaSDKImpl::ExtendFuc(std::string_view extendData) {
+  Log::i("ExtendFuc:" + std::string(extendData));
+  std::string funcName;
+  Json dictionary;
+  try {
+    const Json call = ParseJson(extendData);
+    if (!call.is_object()) throw FormatError("the extension call is no JSON object");
+    funcName = PexaUtils::GetValueFromDic(call, "funcName");
+    if (call.contains("data")) {
+      const Json data = ParseJson(TextOf(call["data"]));
+      if (!data.is_object()) throw FormatError("the extension call's data is no JSON object");
+      dictionary = Json::object();
+      for (const auto& [key, value] : data.items()) dictionary[key] = TextOf(value);
+    }
+  } catch (const std::exception& error) {
+    Log::e("调用 ExtendFuc 解析参数出错！请检查传入参数是否正确！");
+    Log::e(error.what());
+    return std::nullopt;
+  }
+  return ExtendFuc(std::move(funcName), dictionary);
+}
+
+void PexaSDKImpl::ShowExitDialog() { _pexaCore->ShowExitDialog(); }
+
+void PexaSDKImpl::SetLanguage(std::string language) {
+  PexaLocalizationManager::SetLanguage(language);
+}
+
+std::string PexaSDKImpl::GetLanguage() { return PexaLocalizationManager::GetLanguage(); }
+
+std::map<std::string, std::string> PexaSDKImpl::GetUserInfo() {
+  NoHandler("GetUserInfo");
+  return {};
+}
+
+OptionalText PexaSDKImpl::GetChannelId() {
+  const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
+  return channel ? channel->GetChannelId() : std::nullopt;
+}
+
+OptionalText PexaSDKImpl::GetSubChannelId() {
+  const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
+  return channel ? channel->GetSubChannelId() : std::nullopt;
+}
+
+void PexaSDKImpl::DeleteAccount() { NoHandler("DeleteAccount"); }
+
+void PexaSDKImpl::DeleteRoleInfoCache() { NoHandler("DeleteRoleInfoCache"); }
+
+bool PexaSDKImpl::IsTestChannel() {
+  const std::shared_ptr<IChannel> channel = CurrentChannel();
+  return IsTestChannelId(channel ? channel->GetChannelId() : std::nullopt);
+}
+
+void PexaSDKImpl::SetPexaSDK(std::shared_ptr<IChannel> channelSDK) {
+  _pexaCore->SetChannelSDK(std::move(channelSDK));
+}
+
+}  // namespace Pexa::PexaSpace

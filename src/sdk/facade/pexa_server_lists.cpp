@@ -1,0 +1,276 @@
+// The facade's own server lists: the servers of one group, the list with its new-server tags, and
+// the servers that the user's roles live on. Each posts to the SDK's web services itself and ends
+// in one 151 or 152 whose envelope names the operation, so that the game tells these answers from
+// the channel's extension answers, which use the same codes.
+#include <functional>
+
+#include <fmt/ranges.h>
+
+#include "base/text.h"
+#include "engine/console.h"
+#include "engine/java.h"
+#include "sdk/core/pexa_sdk_android.h"
+#include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_urls.h"
+#include "sdk/facade/pexa_sdk.h"
+#include "sdk/facade/pexa_sdk_impl.h"
+#include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_network.h"
+#include "sdk/foundation/pexa_network_bean.h"
+
+namespace Pexa::PexaSpace::PexaSDK {
+namespace {
+
+constexpr std::string_view kListFail = "GET_SERVERLIST_FAIL";
+constexpr std::string_view kRolesFail = "获取角色信息失败 message:";
+
+using Done = std::function<void(const std::string& text)>;
+
+void Report(int32_t code, std::string text) {
+  PexaListenerHandler::Instance().OnResult(code, std::move(text));
+}
+
+std::string AssembleData(std::string_view method, std::string_view data) {
+  return ToJsonText(Json{{"methodName", std::string(method)}, {"data", std::string(data)}});
+}
+
+std::string WithoutTrailingSlashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// Scheme, "://", host and a port that is not the scheme's default; no path and no "/".
+std::string AuthorityOf(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return WithoutTrailingSlashes(url);
+  const std::string scheme = ToLower(url.substr(0, schemeEnd));
+  std::string_view authority = url.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    authority.remove_prefix(at + 1);
+  }
+  const size_t colon = authority.rfind(':');
+  if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+    const std::string_view port = authority.substr(colon + 1);
+    if (port.empty() || (scheme == "http" && port == "80") ||
+        (scheme == "https" && port == "443")) {
+      authority = authority.substr(0, colon);
+    }
+  }
+  return scheme + "://" + std::string(authority);
+}
+
+// The base of the two list addresses. A test channel, and a store channel that was started from
+// an init address and so has no centre domain, take the init address's authority.
+const std::string& CenterDomain() {
+  static const std::string domain = [] {
+    const bool fromInitUrl = PexaSDKImpl::IsTestChannel() ||
+                             (PexaSDKUrls::Center_Domain.empty() && !PexaSDKUrls::Init_Url.empty());
+    return fromInitUrl ? AuthorityOf(PexaSDKUrls::Init_Url)
+                       : WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
+  }();
+  return domain;
+}
+
+std::string ListUrl(std::string_view word) {
+  return fmt::format("{}/api/p{}/{}/o_system/{}", CenterDomain(), PexaSDKCache::channel_id, word,
+                     PexaGlobal::systemTag);
+}
+
+const std::string& GroupServerListURL() {
+  static const std::string url = ListUrl("group_server_list");
+  return url;
+}
+
+const std::string& NewServerListURL() {
+  static const std::string url = ListUrl("new_server_list");
+  return url;
+}
+
+void CacheServerListOnNative(const std::string& serverList) {
+  try {
+    Engine::JavaBridge& java = Engine::Java();
+    const Engine::JavaObject sdk = Engine::JavaAs<Engine::JavaObject>(
+        java.CallStatic(PexaSDKAndroid::kNativeClass, "getInstance", {}));
+    java.Call(sdk, "setChannelCache",
+              {Engine::JavaString("PexaSDK_Server_List"), Engine::JavaString(serverList)});
+  } catch (const std::exception& error) {
+    Engine::Console::Error(std::string("the server list is not cached on the native side: ") +
+                           error.what());
+  }
+}
+
+// The server list as a list of objects: with "server_header" each row's cells are named by the
+// header's columns, a later equal name replacing an earlier one. Throws FormatError.
+std::string DealServerList(const Json& data) {
+  const Json& list = Member(data, "server_list");
+  if (!list.is_array()) throw FormatError("the answer has no \"server_list\" list");
+  if (!data.contains("server_header")) return ToJsonText(list);
+  const Json& header = data["server_header"];
+  if (!header.is_array()) throw FormatError("\"server_header\" is no list");
+  Json servers = Json::array();
+  for (const Json& row : list) {
+    if (!row.is_array() || row.size() > header.size()) {
+      throw FormatError("a row of \"server_list\" does not fit its header");
+    }
+    Json server = Json::object();
+    for (size_t i = 0; i < row.size(); ++i) server[TextOf(header[i])] = row[i];
+    servers.push_back(std::move(server));
+  }
+  return ToJsonText(servers);
+}
+
+// The list of a group or new-tag answer, with the two role keys added empty.
+std::string ParseServerList(const PexaNetworkBean& bean) {
+  if (!bean.GetData() || !bean.GetData()->is_object()) throw FormatError("the answer has no data");
+  Json data = *bean.GetData();
+  if (data.contains("role_info_list") || data.contains("recent_login_server_list")) {
+    throw FormatError("the answer's data has role keys of its own");
+  }
+  data["server_list"] = ParseJson(DealServerList(data));
+  data.erase("server_header");
+  data["role_info_list"] = Json::object();
+  data["recent_login_server_list"] = Json::object();
+  return ToJsonText(data);
+}
+
+void Post(const std::string& url, Json params, bool showLoading, PexaNetwork::OnSuc onSuc,
+          PexaNetwork::OnError onError) {
+  PexaNetwork::Instance().DoPost(url, params, std::move(onSuc), std::move(onError), showLoading,
+                                 true);
+}
+
+void _GetAndParseServerList(const std::string& url, Json params, Done success, Done failure) {
+  Post(
+      url, std::move(params), true,
+      [success, failure](const std::string& answer) {
+        const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
+        if (!bean.IsSuccess()) return failure(bean.GetMsg());
+        std::string list;
+        try {
+          list = ParseServerList(bean);
+        } catch (const std::exception& error) {
+          Log::w(error.what());
+          return failure(std::string(kListFail));
+        }
+        success(list);
+      },
+      [failure](const std::string& error) {
+        Log::e("获取服务器列表失败：" + error);
+        failure(error);
+      });
+}
+
+void _GetServersInfo(const std::vector<std::string>& serverIds, Json roles, Done success,
+                     Done failure) {
+  Post(
+      PexaSDKUrls::Get_Server_Status_Url,
+      {{"server_id", fmt::format("{}", fmt::join(serverIds, ","))}}, false,
+      [roles = std::move(roles), success, failure](const std::string& answer) mutable {
+        const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
+        if (!bean.IsSuccess()) return failure(std::string(kListFail));
+        const Json data = bean.GetData().value_or(Json());
+        const Json& servers = Member(data, "server_list");
+        if (servers.is_null()) {
+          Log::w("Response Msg error, 'server_list' is null.\nresult: " + answer);
+          return failure(std::string(kListFail));
+        }
+        roles["server_list"] = servers;
+        success(ToJsonText(roles));
+      },
+      [failure](const std::string& error) {
+        Log::e("获取指定服务器信息失败：" + error);
+        failure(error);
+      });
+}
+
+// The roles and recent servers of an answer, and the servers the roles live on, in order.
+std::pair<Json, std::vector<std::string>> ReadRoles(const PexaNetworkBean& bean) {
+  if (!bean.GetData() || !bean.GetData()->is_object()) throw FormatError("the answer has no data");
+  const Json& data = *bean.GetData();
+  Json roles = Json::object();
+  for (const char* key : {"role_info_list", "recent_login_server_list"}) {
+    if (data.contains(key)) roles[key] = data[key];
+  }
+  if (data.contains("first_server_id"))
+    PexaSDKCache::first_server_id = TextOf(data["first_server_id"]);
+  const Json& list = Member(roles, "role_info_list");
+  if (!list.is_array()) throw FormatError("the answer has no \"role_info_list\" list");
+  std::vector<std::string> serverIds;
+  for (const Json& role : list) {
+    const Json& id = Member(role, "server_id");
+    if (!id.is_string()) throw FormatError("a role has no text \"server_id\"");
+    serverIds.push_back(id.get<std::string>());
+  }
+  return {std::move(roles), std::move(serverIds)};
+}
+
+void _GetAllRoles(Done success, Done failure) {
+  Post(
+      PexaSDKUrls::Get_User_Info_Url, {{"channel_id", PexaSDKCache::channel_id}}, false,
+      [success, failure](const std::string& answer) {
+        const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
+        if (!bean.IsSuccess()) {
+          Log::w(std::string(kRolesFail) + bean.GetMsg());
+          return failure(bean.GetMsg());
+        }
+        std::pair<Json, std::vector<std::string>> roles;
+        try {
+          roles = ReadRoles(bean);
+        } catch (const std::exception& error) {
+          Engine::Console::Error(error.what());
+          Log::e(std::string(kRolesFail) + error.what());
+          return failure(error.what());
+        }
+        if (roles.second.empty()) {
+          Log::i("There are no roles");
+          roles.first["server_list"] = Json::array();
+          return success(ToJsonText(roles.first));
+        }
+        _GetServersInfo(roles.second, std::move(roles.first), success, failure);
+      },
+      [failure](const std::string& error) {
+        Log::e(std::string(kRolesFail) + error);
+        failure(error);
+      });
+}
+
+// The frame of the three operations: the login check, and the one result at the end.
+void Run(std::string_view method, const std::function<void(Done, Done)>& request) {
+  Log::i(method);
+  const std::string name(method);
+  if (!PexaSDKCache::IsChannelLogin()) return Report(152, AssembleData(name, "NEED_LOGIN"));
+  request(
+      [name](const std::string& list) {
+        PexaSDKCache::server_list = list;
+        CacheServerListOnNative(list);
+        Report(151, AssembleData(name, list));
+      },
+      [name](const std::string& failure) { Report(152, AssembleData(name, failure)); });
+}
+
+}  // namespace
+
+void GetGroupForServerList(int32_t serverGroup) {
+  PreparedSdk();
+  Run("GetGroupForServerList", [serverGroup](Done success, Done failure) {
+    _GetAndParseServerList(GroupServerListURL(), {{"server_group", std::to_string(serverGroup)}},
+                           std::move(success), std::move(failure));
+  });
+}
+
+void GetServerListWithNewTag() {
+  PreparedSdk();
+  Run("GetServerListWithNewTag", [](Done success, Done failure) {
+    _GetAndParseServerList(NewServerListURL(), Json::object(), std::move(success),
+                           std::move(failure));
+  });
+}
+
+void GetAllServersOfRole() {
+  PreparedSdk();
+  Run("GetAllServersOfRole",
+      [](Done success, Done failure) { _GetAllRoles(std::move(success), std::move(failure)); });
+}
+
+}  // namespace Pexa::PexaSpace::PexaSDK
