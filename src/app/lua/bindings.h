@@ -11,6 +11,8 @@ void BindCore(lua_State* L);
 void BindConnection(lua_State* L);
 // SdkInterface with CallSdkInterface, SDKProxy and the SDK's role and payment records.
 void BindSdk(lua_State* L);
+// MiniClient and MiniClientFrameDriver.
+void BindTools(lua_State* L);
 // Engine.Find, scene objects, widgets and UIDataElement.
 void BindScene(lua_State* L);
 

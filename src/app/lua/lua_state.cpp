@@ -21,6 +21,7 @@ LuaState::LuaState() : token_(std::make_shared<StateToken>()), L_(luaL_newstate(
   BindConnection(L_);
   BindScene(L_);
   BindSdk(L_);
+  BindTools(L_);
 }
 
 LuaState::~LuaState() {
