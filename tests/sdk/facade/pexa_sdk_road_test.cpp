@@ -1,6 +1,7 @@
-// The whole road of a game through the SDK's facade on the fallback channel: initialisation, hot
-// update, login through the account module's view, server list, game-server login, goods,
-// payment and logout.
+// The whole road of a game through the SDK's facade on the fallback channel, in a native build and
+// in a pure mini-game with a stand-in host page: initialisation, hot update, login through the
+// account module's view, server list, game-server login, goods, payment and logout.
+#include "minigame/stand_in_page.h"
 #include "road_fixture.h"
 #include "support/engine_test.h"
 
@@ -8,16 +9,12 @@ namespace Pexa::Testing {
 namespace {
 
 namespace PexaSDK = PexaSpace::PexaSDK;
-using ::testing::HasSubstr;
+using ::testing::Pair;
 
 // The fallback channel has no packaged application key: its requests are signed with none.
 class DefaultRoadTest : public Road<EngineTest> {
  protected:
   DefaultRoadTest() : Road("") { ServeHotUpdate("1"); }
-
-  static void Type(std::string_view path, std::string text) {
-    Visible<Engine::InputField>(path).SetText(std::move(text));
-  }
 };
 
 TEST_F(DefaultRoadTest, FromInitToLogout) {
@@ -25,33 +22,57 @@ TEST_F(DefaultRoadTest, FromInitToLogout) {
   PexaSDK::Init(false, "");
   EXPECT_EQ(Next({101, 102}).first, 101);
   HotUpdate();
-
-  PexaSDK::LoginChannel();
-  StepUntil([] { return Engine::FindObject("bg/QV_Login_LoginBt") != nullptr; });
-  Type("bg/QV_Login_AccountItem/Input", std::string(kPhone));
-  Type("bg/QV_Login_PwdItem/Input", std::string(kPassword));
-  Visible<Engine::Button>("bg/QV_Login_LoginBt").Click();
-  const auto [login, account] = Next({111, 112});
-  ASSERT_EQ(login, 111) << account;
-  EXPECT_THAT(account, HasSubstr("pexa_uid"));
-
+  AccountLogin();
   Servers();
-  const auto [goods, products] = Next({1501, 1502});
-  ASSERT_EQ(goods, 1501) << products;
-  EXPECT_THAT(products, HasSubstr("com.p.one"));
+  FallbackGoodsPayAndLogout();
+}
 
-  const std::shared_ptr<PexaSpace::PexaPayInfo> pay = Payment();
-  PexaSDK::Pay(pay);
-  StepUntil([] { return Engine::FindObject("bg/ConfirmBt") != nullptr; });
-  EXPECT_EQ(Visible<Engine::Text>("bg/Tips").text, "确定花费6.48元购买钻石？");
-  Visible<Engine::Button>("bg/ConfirmBt").Click();
-  EXPECT_EQ(Next({121, 122}).first, 121);
-  EXPECT_TRUE(pay->OrderId.has_value());  // the caller's record was filled in
+class MiniGameRoadTest : public Road<EngineTest> {
+ protected:
+  MiniGameRoadTest() : Road("") {
+    host.info.is_pure_mini_game = true;
+    host.page = &page;
+    ServeHotUpdate("1");
+  }
 
-  PexaSDK::Logout();
-  Step();
-  Visible<Engine::Button>("DialogPanel/LeftBtn").Click();
-  EXPECT_EQ(Next({161}).first, 161);
+  // The number of the page's last call of the function, once it has come.
+  int32_t CallOf(std::string_view name) {
+    StepUntil([&] {
+      return std::ranges::any_of(page.calls, [&](const auto& call) { return call.name == name; });
+    });
+    int32_t id = 0;
+    for (const StandInPage::Call& call : page.calls) {
+      if (call.name == name) id = call.callback_id;
+    }
+    return id;
+  }
+
+  StandInPage page;
+};
+
+TEST_F(MiniGameRoadTest, FromInitToLogout) {
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  StandInPage::Answer(fmt::format(R"({{"id":{},"err":null,"args":null}})", CallOf("init")));
+  EXPECT_EQ(Next({101, 102}).first, 101);
+
+  PexaSDK::GetInitExtraData();
+  StandInPage::Answer(fmt::format(R"({{"id":{},"err":null,"args":"{{\"from\":\"ad\"}}"}})",
+                                  CallOf("_getInitExtraData")));
+  EXPECT_THAT(Next({2201, 2202}), Pair(2201, R"({"from":"ad"})"));
+
+  StandInPage::Tell(R"({"funcName":"share","err":"","args":"done"})");
+  EXPECT_THAT(
+      Next({151, 152}),
+      Pair(152, R"({"func_name":"share","result":"done","methodName":"share","data":"done"})"));
+
+  HotUpdate();
+  AccountLogin();
+  Servers();
+  FallbackGoodsPayAndLogout();
+  // The page's start and the account module's both reported 101; the game saw one.
+  EXPECT_EQ(std::ranges::count(listener->Results(), 101, &std::pair<int32_t, std::string>::first),
+            1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "base/digest.h"
 #include "base/json.h"
 #include "engine/deployment_settings.h"
@@ -97,6 +99,46 @@ class Road : public Fixture {
     EXPECT_NE(ticket.find("game_login_url"), std::string::npos) << ticket;
 
     PexaSpace::PexaSDK::GetProductList(PexaSpace::PexaLangEnum::zh_CN);
+  }
+
+  // The login through the account module's view, as the fallback channel does it.
+  void AccountLogin() {
+    PexaSpace::PexaSDK::LoginChannel();
+    this->StepUntil([] { return Engine::FindObject("bg/QV_Login_LoginBt") != nullptr; });
+    Type("bg/QV_Login_AccountItem/Input", std::string(kPhone));
+    Type("bg/QV_Login_PwdItem/Input", std::string(kPassword));
+    Click("bg/QV_Login_LoginBt");
+    const auto [login, account] = Next({111, 112});
+    ASSERT_EQ(login, 111) << account;
+    EXPECT_NE(account.find("pexa_uid"), std::string::npos) << account;
+  }
+
+  // The goods, a payment the user confirms, and a logout the user confirms, on the fallback
+  // channel.
+  void FallbackGoodsPayAndLogout() {
+    const auto [goods, products] = Next({1501, 1502});
+    ASSERT_EQ(goods, 1501) << products;
+    EXPECT_NE(products.find("com.p.one"), std::string::npos) << products;
+
+    const std::shared_ptr<PexaSpace::PexaPayInfo> pay = Payment();
+    PexaSpace::PexaSDK::Pay(pay);
+    this->StepUntil([] { return Engine::FindObject("bg/ConfirmBt") != nullptr; });
+    EXPECT_EQ(this->template Visible<Engine::Text>("bg/Tips").text, "确定花费6.48元购买钻石？");
+    Click("bg/ConfirmBt");
+    EXPECT_EQ(Next({121, 122}).first, 121);
+    EXPECT_TRUE(pay->OrderId.has_value());  // the caller's record was filled in
+
+    PexaSpace::PexaSDK::Logout();
+    this->Step();
+    Click("DialogPanel/LeftBtn");
+    EXPECT_EQ(Next({161}).first, 161);
+  }
+
+  static void Type(std::string_view path, std::string text) {
+    Fixture::template Visible<Engine::InputField>(path).SetText(std::move(text));
+  }
+  static void Click(std::string_view path) {
+    Fixture::template Visible<Engine::Button>(path).Click();
   }
 
   static std::shared_ptr<PexaSpace::PexaPayInfo> Payment() {
