@@ -107,6 +107,9 @@ bool UserAuthHandler::CheckAutoLogin() {
 }
 
 void UserAuthHandler::AutoLogin() {
+  // The channel data of an earlier login may be another user's: nothing is posted again for this
+  // one.
+  cacheLoginData.reset();
   Json params = Json::object();
   params["device_id"] = PexaUtils::GetDeviceId();
   params["login_token"] = PexaPrefs::Instance().GetString(TokenKey(), "").value_or("");
