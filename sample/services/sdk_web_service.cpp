@@ -182,7 +182,8 @@ Json SdkWebService::InitAnswer() const {
        {"login_three", "auto_login", "dynamic_update", "server_list", "server", "server_user_num",
         "login", "create_order", "payback", "goods_list", "notice_list", "channel_extra",
         "delete_account", "direct_login"}) {
-    urls[std::string(word) + "_url"] = "/api/p1/" + std::string(word) + "/o_system/android";
+    const std::string key = word == "login" ? "login_server_url" : std::string(word) + "_url";
+    urls[key] = "/api/p1/" + std::string(word) + "/o_system/android";
   }
   for (const auto& [key, path] : {std::pair{"get_user_role_info_url", "/roles/role/info"},
                                   {"get_lately_login_url", "/roles/role/lately"},
@@ -193,6 +194,7 @@ Json SdkWebService::InitAnswer() const {
   }
   Json data = Json::object();
   data["urls"] = Json::array({urls});
+  data["channel_id"] = "1";
   data["extra"] = Json::object();
   return data;
 }

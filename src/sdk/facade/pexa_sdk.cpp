@@ -110,7 +110,7 @@ void GetServer(std::string serverId, std::vector<std::string> otherIds) {
   Impl().GetServer(std::move(serverId), std::move(otherIds));
 }
 
-void GetServerCharNum(std::vector<std::string> serverIds) {
+void GetServerCharNum(std::vector<OptionalText> serverIds) {
   Impl().GetServerCharNum(std::move(serverIds));
 }
 

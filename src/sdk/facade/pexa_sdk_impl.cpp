@@ -11,6 +11,11 @@
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_utils.h"
+#include "sdk/services/game_service_handler.h"
+#include "sdk/services/payment_handler.h"
+#include "sdk/services/pexa_real_name.h"
+#include "sdk/services/server_info_handler.h"
+#include "sdk/services/user_auth_handler.h"
 #include "sdk/ui/pexa_loading.h"
 #include "sdk/ui/shu_shu_sdk.h"
 #include "sdk/ui/tool_sdk.h"
@@ -27,6 +32,35 @@ bool Invalid(std::string_view method, int32_t code, std::string_view name, const
 }
 
 Json TextArray(const std::vector<std::string>& texts) { return Json(texts); }
+
+Json TextArray(const std::vector<OptionalText>& texts) {
+  Json array = Json::array();
+  for (const OptionalText& text : texts) array.push_back(TextOrNull(text));
+  return array;
+}
+
+// The device facts of the game login, from the device tools.
+class ToolsDevice final : public ServiceDevice {
+ public:
+  std::string GetOSVersion() override { return ToolSDK::GetInstance().GetOSVersion().value_or(""); }
+  std::string GetCarrierType() override {
+    return ToolSDK::GetInstance().GetCarrierType().value_or("");
+  }
+  std::string GetNetworkType() override {
+    return ToolSDK::GetInstance().GetNetworkType().value_or("");
+  }
+  int32_t GetVersionCode() override { return ToolSDK::GetInstance().GetVersionCode(); }
+  bool IsRoot() override { return ToolSDK::GetInstance().IsRoot(); }
+  bool IsJailbreak() override { return ToolSDK::GetInstance().IsJailbreak(); }
+  // The engine does not report the device's memory.
+  int64_t SystemMemorySize() override { return 0; }
+  std::string DeviceType() override { return "Handheld"; }
+};
+
+void ShowRealNamePanel(RealNameCallbacks callbacks) {
+  PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
+                                std::move(callbacks.realNameClose));
+}
 
 void NoHandler(std::string_view operation) {
   Log::e(fmt::format("PexaSDK has no handler that carries out {}", operation));
@@ -99,10 +133,19 @@ void PexaSDKImpl::PreInit() {
                                 .hideLoading = [] { PexaLoading::Instance().hide(); }}));
   Base::PreInit();
   _pexaCore->PreInit();
+  // Each handler registers its interceptor as it is made, so this order is the hub's.
+  _userAuth = std::make_unique<UserAuthHandler>(
+      _pexaCore->GetChannelSDK(),
+      UserAuthHandler::Hooks{.showRealName = &ShowRealNamePanel,
+                             .loginChannel = [this] { LoginChannel(); }});
   _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
   _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
     ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
   });
+  _serverInfo = std::make_unique<ServerInfoHandler>();
+  _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
+                                                      std::make_shared<ToolsDevice>());
+  _payment = std::make_unique<PaymentHandler>(_pexaCore->GetChannelSDK());
   _toolSDK.emplace();
   PexaSDKCode::CollectFailCode();
   PexaSDKInnerCode::CollectFailCode();
@@ -211,7 +254,7 @@ void PexaSDKImpl::LoginChannel() {
         Log::i("LoginChannel");
         Base::LoginChannel();
         Log::i("Login");
-        NoHandler("LoginChannel");
+        _userAuth->LoginChannel();
       },
       1);
 }
@@ -222,7 +265,7 @@ void PexaSDKImpl::GetRecentServerAndRole() {
       [this] {
         Log::i("GetRecentServerAndRole");
         Base::GetRecentServerAndRole();
-        NoHandler("GetRecentServerAndRole");
+        _serverInfo->GetRecentServerAndRole();
       },
       1);
 }
@@ -233,7 +276,7 @@ void PexaSDKImpl::GetServerList(bool getRoleInfo) {
       [this, getRoleInfo] {
         Log::i("GetServerList");
         Base::GetServerList(getRoleInfo);
-        NoHandler("GetServerList");
+        _serverInfo->GetServerList(getRoleInfo);
       },
       3);
 }
@@ -248,16 +291,16 @@ void PexaSDKImpl::GetServer(std::string serverId, std::vector<std::string> other
       [this, serverId = std::move(serverId), otherIds = std::move(otherIds)] {
         Log::i("GetServer");
         Base::GetServer(serverId, otherIds);
-        NoHandler("GetServer");
+        _serverInfo->GetServer(serverId, otherIds);
       },
       1);
 }
 
-void PexaSDKImpl::GetServerCharNum(std::vector<std::string> serverIds) {
+void PexaSDKImpl::GetServerCharNum(std::vector<OptionalText> serverIds) {
   Log::i("getCharNumOfServer");
   if (Invalid("GetServerCharNum", 2502, "serverIds", TextArray(serverIds))) return;
   Log::i("GetServerCharNum");
-  NoHandler("GetServerCharNum");
+  _serverInfo->GetServerCharNum(serverIds);
 }
 
 void PexaSDKImpl::LoginServer(std::string serverId) {
@@ -267,7 +310,7 @@ void PexaSDKImpl::LoginServer(std::string serverId) {
       [this, serverId = std::move(serverId)] {
         Log::i("LoginServer");
         Base::LoginServer(serverId);
-        NoHandler("LoginServer");
+        _gameService->LoginServer(serverId);
       },
       1);
 }
@@ -276,9 +319,9 @@ void PexaSDKImpl::ReportRecentLoginServer(std::string serverId) {
   if (Invalid("ReportRecentLoginServer", 2902, "serverId", serverId)) return;
   DebounceExecutor(
       "ReportRecentLoginServer",
-      [serverId = std::move(serverId)] {
+      [this, serverId = std::move(serverId)] {
         Log::i("ReportRecentLoginServer");
-        NoHandler("ReportRecentLoginServer");
+        _gameService->ReportRecentLoginServer(serverId);
       },
       false, 1, 4);
 }
@@ -292,7 +335,7 @@ void PexaSDKImpl::GetGameNotices(std::string langCode) {
         if (!PexaLangCode::IsValid(langCode, true)) {
           Log::w("传入了未预定义的语言类型(" + langCode + ")，请确认接入是否正确！");
         }
-        NoHandler("GetGameNotices");
+        _gameService->GetGameNotices(langCode);
       },
       3);
 }
@@ -300,7 +343,8 @@ void PexaSDKImpl::GetGameNotices(std::string langCode) {
 void PexaSDKImpl::ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo) {
   Log::i("ReportRoleInfo");
   PexaUtils::checkNotNullParameter(roleInfo, "roleInfo");
-  DebounceExecutor("ReportRoleInfo", [roleInfo] { NoHandler("ReportRoleInfo"); }, false, 2, 4);
+  DebounceExecutor(
+      "ReportRoleInfo", [this, roleInfo] { _gameService->ReportRoleInfo(*roleInfo); }, false, 2, 4);
   if (const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK()) {
     channel->ReportRoleInfoToChannel(*roleInfo);
   }
@@ -319,22 +363,22 @@ void PexaSDKImpl::UnbindCharacter(std::string serverId, std::string roleId,
   }
   SerialExecutor(
       "UnbindCharacter", 2402,
-      [serverId = std::move(serverId), roleId = std::move(roleId),
+      [this, serverId = std::move(serverId), roleId = std::move(roleId),
        serverPath = std::move(serverPath)] {
         Log::i("UnbindCharacter");
-        NoHandler("UnbindCharacter");
+        _userAuth->UnbindCharacter(serverId, roleId, serverPath);
       },
       1);
 }
 
 bool PexaSDKImpl::Logout() {
   Log::i("Logout");
-  return false;
+  return _userAuth && _userAuth->Logout();
 }
 
 bool PexaSDKImpl::SwitchLogin() {
   Log::i("SwitchLogin");
-  return false;
+  return _userAuth && _userAuth->SwitchLogin();
 }
 
 bool PexaSDKImpl::Exit() {
@@ -360,7 +404,7 @@ void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode
         if (currencyCode && !PexaCurrencyCode::IsValid(*currencyCode, true)) {
           Log::w("传入了未预定义的币种类型(" + *currencyCode + ")，请确认接入是否正确！");
         }
-        NoHandler("GetProductList");
+        _payment->GetProductList(langCode, currencyCode);
       },
       3);
 }
@@ -374,9 +418,9 @@ void PexaSDKImpl::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
   PexaUtils::checkNotNullParameter(payInfo, "payInfo");
   SerialExecutor(
       "Pay", 122,
-      [payInfo = std::move(payInfo)] {
+      [this, payInfo = std::move(payInfo)] {
         Log::i("Pay " + payInfo->Id.value_or("null"));
-        NoHandler("Pay");
+        _payment->Pay(payInfo);
       },
       1);
 }
@@ -437,7 +481,7 @@ OptionalText PexaSDKImpl::GetSubChannelId() {
 
 void PexaSDKImpl::DeleteAccount() { NoHandler("DeleteAccount"); }
 
-void PexaSDKImpl::DeleteRoleInfoCache() { NoHandler("DeleteRoleInfoCache"); }
+void PexaSDKImpl::DeleteRoleInfoCache() { _serverInfo->DeleteRoleInfoCache(); }
 
 bool PexaSDKImpl::IsTestChannel() {
   const std::shared_ptr<IChannel> channel = CurrentChannel();

@@ -32,6 +32,10 @@
 namespace Pexa::PexaSpace {
 
 class AssetsUpdateHandler;
+class IGameService;
+class IPayment;
+class IServerInfo;
+class IUserAuth;
 
 // The three tables of shapers by operation name, each shaper made on the first call of its name.
 class ShapedCalls {
@@ -147,7 +151,7 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   void GetRecentServerAndRole() override;
   void GetServerList(bool getRoleInfo) override;
   void GetServer(std::string serverId, std::vector<std::string> otherIds) override;
-  void GetServerCharNum(std::vector<std::string> serverIds);
+  void GetServerCharNum(std::vector<OptionalText> serverIds);
   void LoginServer(std::string serverId) override;
   void ReportRecentLoginServer(std::string serverId);
   void GetGameNotices(std::string langCode) override;
@@ -187,7 +191,11 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
 
  private:
   std::unique_ptr<IPexaCore> _pexaCore;
+  std::unique_ptr<IUserAuth> _userAuth;
   std::unique_ptr<AssetsUpdateHandler> _assetsUpdate;
+  std::unique_ptr<IServerInfo> _serverInfo;
+  std::unique_ptr<IGameService> _gameService;
+  std::unique_ptr<IPayment> _payment;
   std::optional<ToolSDKHandler> _toolSDK;
 };
 
