@@ -96,6 +96,13 @@ class Counter final : public PortHandler {
   size_t bytes = 0;
 };
 
+// A game pumps its links once a frame; a pump every 100 µs hands the messages over as soon,
+// without the main thread fighting the reading thread for the queue's lock.
+void Pump(ErlConnect& link) {
+  link.Receive();
+  std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 void LinkReceives(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / "pexa-bench-link";
   Engine::HeadlessHost host({.persistent_data_folder = root, .app_version = "1.0"});
@@ -109,12 +116,12 @@ void LinkReceives(benchmark::State& state) {
   link->SetBcSize(-1);
   link->SetPortHandler(counter);
   link->open("127.0.0.1", server.Port(), 0);
-  while (counter->count < 1) link->Receive();  // the ready notice
+  while (counter->count < 1) Pump(*link);  // the ready notice
 
   for (auto _ : state) {
     counter->count = 0;
     server.SendBatch();
-    while (counter->count < kBatch) link->Receive();
+    while (counter->count < kBatch) Pump(*link);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   link->close();
