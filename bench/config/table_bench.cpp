@@ -70,7 +70,8 @@ void ConfigImportText(benchmark::State& state) {
     memory = Bench::HeapInUse() - before;
   }
   ConfigManager::Reset();
-  state.counters["memory_per_text"] = static_cast<double>(memory) / static_cast<double>(text.size());
+  state.counters["memory_per_text"] =
+      static_cast<double>(memory) / static_cast<double>(text.size());
 }
 BENCHMARK(ConfigImportText)->Unit(benchmark::kMillisecond);
 
@@ -103,8 +104,8 @@ void ConfigLookUpBuilt(benchmark::State& state) {
     benchmark::DoNotOptimize(store.GetConfigFromDic<UnitRow>(id % 1000 + 1));
     ++id;
   }
-  state.counters["allocations"] = static_cast<double>(Bench::Allocations() - before) /
-                                  static_cast<double>(state.iterations());
+  state.counters["allocations"] =
+      static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations());
   ConfigManager::Reset();
 }
 BENCHMARK(ConfigLookUpBuilt);

@@ -1,11 +1,10 @@
 // How long the hot updates take to decide what to fetch from a list of 20,000 files, all of them
 // in place and recorded, so that every run decides the same.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -93,7 +92,7 @@ void StatEachFile(benchmark::State& state) {
   for (auto _ : state) {
     int64_t bytes = 0;
     for (const std::string& path : paths) {
-      struct stat status {};
+      struct stat status{};
       if (::stat(path.c_str(), &status) == 0) bytes += status.st_size;
     }
     benchmark::DoNotOptimize(bytes);
