@@ -66,6 +66,11 @@ void SdkWebService::MarkVerified(const std::string& channelUid) {
   verified_.insert(channelUid);
 }
 
+void SdkWebService::SetVerifier(std::function<bool(const std::string& channelUid)> verifier) {
+  const std::scoped_lock lock(mutex_);
+  verifier_ = std::move(verifier);
+}
+
 void SdkWebService::SetTokenLifetime(int64_t seconds) {
   const std::scoped_lock lock(mutex_);
   tokenLifetime_ = seconds;
@@ -137,7 +142,9 @@ Json SdkWebService::LoginAnswer(const Account& account) {
   if (gates_.realname_switch != 0) {
     info["realname_switch"] = gates_.realname_switch;
     info["crc"] = "crc-" + account.pexa_uid;
-    info["fangchenmi_flag"] = verified_.contains(account.channel_uid) ? 1 : 0;
+    const bool verified =
+        verified_.contains(account.channel_uid) || (verifier_ && verifier_(account.channel_uid));
+    info["fangchenmi_flag"] = verified ? 1 : 0;
     info["real_name_url"] = gates_.real_name_url;
     info["real_name_status_url"] = gates_.real_name_status_url;
   }
@@ -256,7 +263,8 @@ Reply SdkWebService::Centre(const Request& request) {
   if (word == "server") return Ok(ServerStates(request.Param("server_id")));
   if (word == "server_user_num") {
     Json counts = Json::object();
-    for (const std::string_view id : Split(request.Param("game_server_ids"), ',')) {
+    const std::string ids = request.Param("game_server_ids");
+    for (const std::string_view id : Split(ids, ',')) {
       counts[std::string(id)] = 3;
     }
     return Ok(counts);
