@@ -145,8 +145,8 @@ void SetLanguage(PexaLangEnum langEnum) {
 void SetLanguage(std::string language) { Impl().SetLanguage(std::move(language)); }
 std::string GetLanguage() { return Impl().GetLanguage(); }
 std::map<std::string, std::string> GetUserInfo() { return Impl().GetUserInfo(); }
-OptionalText GetChannelId() { return Impl().GetChannelId(); }
-OptionalText GetSubChannelId() { return Impl().GetSubChannelId(); }
+std::string GetChannelId() { return Impl().GetChannelId(); }
+std::string GetSubChannelId() { return Impl().GetSubChannelId(); }
 void DeleteAccount() { Impl().DeleteAccount(); }
 void DeleteRoleInfoCache() { Impl().DeleteRoleInfoCache(); }
 

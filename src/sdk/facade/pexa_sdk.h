@@ -89,8 +89,8 @@ void SetLanguage(PexaLangEnum langEnum);
 void SetLanguage(std::string language);
 std::string GetLanguage();
 std::map<std::string, std::string> GetUserInfo();
-OptionalText GetChannelId();
-OptionalText GetSubChannelId();
+std::string GetChannelId();
+std::string GetSubChannelId();
 void DeleteAccount();
 void DeleteRoleInfoCache();
 

@@ -13,6 +13,7 @@
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/services/game_service_handler.h"
 #include "sdk/services/payment_handler.h"
+#include "sdk/services/pexa_config_handler.h"
 #include "sdk/services/pexa_real_name.h"
 #include "sdk/services/server_info_handler.h"
 #include "sdk/services/user_auth_handler.h"
@@ -60,10 +61,6 @@ class ToolsDevice final : public ServiceDevice {
 void ShowRealNamePanel(RealNameCallbacks callbacks) {
   PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
                                 std::move(callbacks.realNameClose));
-}
-
-void NoHandler(std::string_view operation) {
-  Log::e(fmt::format("PexaSDK has no handler that carries out {}", operation));
 }
 
 }  // namespace
@@ -146,6 +143,7 @@ void PexaSDKImpl::PreInit() {
   _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
                                                       std::make_shared<ToolsDevice>());
   _payment = std::make_unique<PaymentHandler>(_pexaCore->GetChannelSDK());
+  _pexaConfiguration = std::make_unique<PexaConfigHandler>(std::make_shared<ToolsDevice>());
   _toolSDK.emplace();
   PexaSDKCode::CollectFailCode();
   PexaSDKInnerCode::CollectFailCode();
@@ -389,7 +387,7 @@ bool PexaSDKImpl::Exit() {
 void PexaSDKImpl::GetAppInfo() {
   Log::i("GetAppInfo");
   Base::GetAppInfo();
-  NoHandler("GetAppInfo");
+  _pexaConfiguration->GetAppInfo();
 }
 
 void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode) {
@@ -458,28 +456,29 @@ OptionalText PexaSDKImpl::ExtendFuc(std::string_view extendData) {
 
 void PexaSDKImpl::ShowExitDialog() { _pexaCore->ShowExitDialog(); }
 
-void PexaSDKImpl::SetLanguage(std::string language) {
-  PexaLocalizationManager::SetLanguage(language);
-}
+void PexaSDKImpl::SetLanguage(std::string language) { _pexaConfiguration->SetLanguage(language); }
 
 std::string PexaSDKImpl::GetLanguage() { return PexaLocalizationManager::GetLanguage(); }
 
 std::map<std::string, std::string> PexaSDKImpl::GetUserInfo() {
-  NoHandler("GetUserInfo");
-  return {};
+  std::map<std::string, std::string> info;
+  if (!_pexaConfiguration) return info;
+  const Json user = _pexaConfiguration->GetUserInfo();
+  for (const auto& [key, value] : user.items()) info.emplace(key, TextOf(value));
+  return info;
 }
 
-OptionalText PexaSDKImpl::GetChannelId() {
+std::string PexaSDKImpl::GetChannelId() {
   const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
-  return channel ? channel->GetChannelId() : std::nullopt;
+  return channel ? _pexaConfiguration->GetChannelId(*channel) : std::string();
 }
 
-OptionalText PexaSDKImpl::GetSubChannelId() {
+std::string PexaSDKImpl::GetSubChannelId() {
   const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
-  return channel ? channel->GetSubChannelId() : std::nullopt;
+  return channel ? _pexaConfiguration->GetSubChannelId(*channel) : std::string();
 }
 
-void PexaSDKImpl::DeleteAccount() { NoHandler("DeleteAccount"); }
+void PexaSDKImpl::DeleteAccount() { _pexaConfiguration->DeleteAccount(); }
 
 void PexaSDKImpl::DeleteRoleInfoCache() { _serverInfo->DeleteRoleInfoCache(); }
 

@@ -34,6 +34,7 @@ namespace Pexa::PexaSpace {
 class AssetsUpdateHandler;
 class IGameService;
 class IPayment;
+class IPexaConfiguration;
 class IServerInfo;
 class IUserAuth;
 
@@ -178,8 +179,9 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   void SetLanguage(std::string language);
   std::string GetLanguage();
   std::map<std::string, std::string> GetUserInfo();
-  OptionalText GetChannelId();
-  OptionalText GetSubChannelId();
+  // The empty text without a channel.
+  std::string GetChannelId();
+  std::string GetSubChannelId();
   void DeleteAccount();
   void DeleteRoleInfoCache();
 
@@ -196,6 +198,7 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   std::unique_ptr<IServerInfo> _serverInfo;
   std::unique_ptr<IGameService> _gameService;
   std::unique_ptr<IPayment> _payment;
+  std::unique_ptr<IPexaConfiguration> _pexaConfiguration;
   std::optional<ToolSDKHandler> _toolSDK;
 };
 

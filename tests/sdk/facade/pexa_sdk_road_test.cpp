@@ -23,6 +23,11 @@ TEST_F(DefaultRoadTest, FromInitToLogout) {
   EXPECT_EQ(Next({101, 102}).first, 101);
   HotUpdate();
   AccountLogin();
+  EXPECT_FALSE(PexaSDK::GetUserInfo()["pexa_uid"].empty());
+  EXPECT_EQ(PexaSDK::GetChannelId(), "1");
+  PexaSDK::GetAppInfo();
+  const auto [app, info] = Next({1701, 1702});
+  EXPECT_EQ(app, 1701) << info;
   Servers();
   FallbackGoodsPayAndLogout();
 }
