@@ -10,6 +10,7 @@
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/services/game_service_handler.h"
 #include "sdk/services/payment_handler.h"
@@ -147,6 +148,13 @@ void PexaSDKImpl::PreInit() {
   _toolSDK.emplace();
   PexaSDKCode::CollectFailCode();
   PexaSDKInnerCode::CollectFailCode();
+}
+
+void PexaSDKImpl::InitOperation() {
+  const fs::path file =
+      Engine::GetHost().Info().streaming_assets_folder / "pexa-operation-config.txt";
+  PexaNetwork::Instance().DoGetLocalFileContent(
+      file.string(), [](const std::string& text) { PexaSDKCache::cps = text; });
 }
 
 void PexaSDKImpl::Init(bool isDebug, std::string initUrl) {

@@ -192,6 +192,10 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   IPexaCore& Core() { return *_pexaCore; }
 
  private:
+  // Reads the packaged operation settings "pexa-operation-config.txt" of the streaming assets
+  // into the login-state cache. Nothing calls it at present.
+  void InitOperation();
+
   std::unique_ptr<IPexaCore> _pexaCore;
   std::unique_ptr<IUserAuth> _userAuth;
   std::unique_ptr<AssetsUpdateHandler> _assetsUpdate;

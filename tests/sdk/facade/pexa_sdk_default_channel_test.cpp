@@ -38,6 +38,16 @@ TEST_F(DefaultChannelTest, InitFetchesTheAddressesAndHandsTheGameItsLaunchData) 
   EXPECT_EQ(PexaSDKCache::GameExtraData, R"({"notice":"hi"})");
 }
 
+TEST_F(DefaultChannelTest, TheFirstUseOfTheFacadePreparesTheSDK) {
+  EXPECT_FALSE(PexaSpace::PexaSDK::IsDebug());
+  EXPECT_EQ(host.Logged("PexaSDK is in the process of being prepared"), 1);
+  ASSERT_NE(PexaSpace::CurrentChannel(), nullptr);
+  EXPECT_EQ(PexaSpace::CurrentChannel()->GetInitUrl(), server.Url(kInitPath));
+  EXPECT_EQ(host.Logged("未找到PexaSDK的native代码，执行默认渠道逻辑！！"), 1);
+  PexaSpace::PexaSDK::GetLanguage();
+  EXPECT_EQ(host.Logged("PexaSDK is in the process of being prepared"), 1);
+}
+
 TEST_F(DefaultChannelTest, InitAtAGivenAddress) {
   server.On("/elsewhere", StandIn::Reply{.body = initAnswer});
   Start(server.Url("/elsewhere"));
