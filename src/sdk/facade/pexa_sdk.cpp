@@ -1,5 +1,7 @@
 #include "sdk/facade/pexa_sdk.h"
 
+#include <atomic>
+
 #include "engine/console.h"
 #include "sdk/facade/pexa_sdk_impl.h"
 #include "sdk/update/game_patch_sdk.h"
@@ -9,7 +11,8 @@
 namespace Pexa::PexaSpace::PexaSDK {
 namespace {
 
-bool isDebug = false;
+// Read by the foundation's workers through the SDK's context.
+std::atomic<bool> isDebug = false;
 
 PexaSDKImpl& Impl() { return PreparedSdk(); }
 
@@ -157,6 +160,8 @@ OptionalText ExtendFunc(std::string funcName, Json dictionary) {
 OptionalText ExtendFuncWithJson(std::string extendData) {
   return Impl().ExtendFuc(std::string_view(extendData));
 }
+
+bool DebugFlag() { return isDebug; }
 
 }  // namespace Pexa::PexaSpace::PexaSDK
 

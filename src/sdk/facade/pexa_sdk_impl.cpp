@@ -126,7 +126,7 @@ void PexaSDKImpl::PreInit() {
   Engine::Console::Log(Engine::GetHost().Info().language);
   Engine::Console::Log("PexaSDK版本:" + PexaGlobal::GetPexaSDKVersion());
   InstallSdkContext(std::make_shared<CoreSdkContext>(
-      CoreSdkContext::Callbacks{.isDebug = [] { return PexaSDK::IsDebug(); },
+      CoreSdkContext::Callbacks{.isDebug = &PexaSDK::DebugFlag,
                                 .showLoading = [] { PexaLoading::Instance().show(); },
                                 .hideLoading = [] { PexaLoading::Instance().hide(); }}));
   Base::PreInit();

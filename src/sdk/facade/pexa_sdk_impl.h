@@ -210,4 +210,9 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
 // then pre-initialised.
 PexaSDKImpl& PreparedSdk();
 
+namespace PexaSDK {
+// The debug flag as it stands, without preparing the SDK. Any thread.
+bool DebugFlag();
+}  // namespace PexaSDK
+
 }  // namespace Pexa::PexaSpace
