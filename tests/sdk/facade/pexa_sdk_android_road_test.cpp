@@ -2,6 +2,8 @@
 // native SDK in a JVM, which the test answers for as a store channel's SDK would.
 #include "road_fixture.h"
 #include "sdk/core/android_fixture.h"
+#include "sdk/core/pexa_localization_manager.h"
+#include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/foundation/device_helpers.h"
 
@@ -11,6 +13,7 @@ namespace {
 namespace PexaSDK = PexaSpace::PexaSDK;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Pair;
 
 constexpr std::string_view kAppKey = "NativeAppKey";
 
@@ -76,6 +79,21 @@ TEST_F(AndroidRoadTest, FromInitToLogout) {
   EXPECT_TRUE(Called("logout()"));
   Report(161, "LOGOUT_SUC");
   EXPECT_EQ(Next({161}).first, 161);
+}
+
+TEST_F(AndroidRoadTest, ALogoutThatTheChannelHasNotIsAnsweredAtOnce) {
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  ASSERT_EQ(Next({101, 102}).first, 101);
+  Answer("login", R"(111 {"uid":"c201","token":"tk"})");
+  PexaSDK::LoginChannel();
+  ASSERT_EQ(Next({111, 112}).first, 111);
+
+  PexaSDK::Logout();
+  EXPECT_FALSE(Called("logout()"));
+  EXPECT_THAT(Next({161}),
+              Pair(161, PexaSpace::PexaLocalizationManager::GetLocalText("LOGOUT_SUC")));
+  EXPECT_TRUE(PexaSpace::PexaSDKCache::pexa_uid.empty());  // the user is forgotten
 }
 
 // A store channel started from an init address has no centre domain; its own server lists take
