@@ -221,8 +221,8 @@ void PexaCore::RequestAddresses(const std::string& text) {
 
 void PexaCore::GetInitExtraData() {
   const bool asked = PexaUtils::IsPureMiniGame(
-      [this] {
-        PexaJsBridge::Call("_getInitExtraData", "", [this](const JsText& err, const JsText& cfg) {
+      [] {
+        PexaJsBridge::Call("_getInitExtraData", "", [](const JsText& err, const JsText& cfg) {
           if (err) return RequestChannelExtra();
           Report(kExtraSuc, cfg.value_or(""));
         });

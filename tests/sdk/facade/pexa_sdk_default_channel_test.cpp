@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailedInit{"Unreachable", [](Json) { return StandIn::Reply{.status = 500}; }, "INIT_FAIL"}),
     [](const ::testing::TestParamInfo<FailedInit>& info) { return std::string(info.param.name); });
 
+TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
+  Start();
+  server.On("/channel_extra_url",
+            StandIn::Reply{.body = R"({"status":1,"msg":"","data":{"from":"ad"}})"});
+  PexaSpace::PexaSDK::GetInitExtraData();
+  EXPECT_EQ(Await(2201), R"({"from":"ad"})");
+  EXPECT_FALSE(server.Requests("/channel_extra_url")[0].Param("f_sign").empty());
+
+  server.On("/channel_extra_url", StandIn::Reply{.body = R"({"status":0,"msg":"无","data":{}})"});
+  Advance(1.1);
+  PexaSpace::PexaSDK::GetInitExtraData();
+  EXPECT_EQ(Await(2202), "无");
+}
+
 TEST_F(DefaultChannelTest, ExtensionFunctionsAnswerWithTheMock) {
   Start();
 
