@@ -1,7 +1,8 @@
 // The game-server link over WebSocket, fed the messages a server could send: the first one is
 // the descriptor that becomes the certify frame, every later one adds to the frame stream, which
 // the link decodes and hands over. The input is a series of messages, each a 2-byte big-endian
-// head, whose top bit marks a text message and whose rest is its length, and its bytes.
+// head and its bytes. The head's top bit marks a text message, its next bit a message that comes
+// 64 times, which lets a small input fill and compact the socket's buffer; the rest is the length.
 #include <memory>
 
 #include "base/error.h"
@@ -41,15 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteView rest(data, size);
   while (rest.size() >= 2) {
     const uint32_t head = static_cast<uint32_t>(rest[0] << 8 | rest[1]);
-    const size_t length = std::min<size_t>(head & 0x7fff, rest.size() - 2);
+    const size_t length = std::min<size_t>(head & 0x3fff, rest.size() - 2);
+    const int times = (head & 0x4000) != 0 ? 64 : 1;
     try {
-      socket->OnReceive(rest.subspan(2, length), (head & 0x8000) != 0);
+      for (int time = 0; time < times; ++time) {
+        socket->OnReceive(rest.subspan(2, length), (head & 0x8000) != 0);
+        socket->Update();
+        link->ReceiveAll();
+      }
     } catch (const FormatError&) {
       break;  // a malformed descriptor fails the connection
     }
     rest = rest.subspan(2 + length);
-    socket->Update();
-    link->ReceiveAll();
   }
   link->close();
   return 0;
