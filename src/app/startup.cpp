@@ -42,6 +42,13 @@ bool SetLogLevelByName(std::string_view name) {
   return found;
 }
 
+SdkLaunchTexts SdkBridgeLaunchTexts() {
+  SdkLaunchTexts texts{SDKManager::initExtraData, SDKManager::extraData, std::nullopt};
+  if (const std::optional<AppInfo>& info = AppInfo::Instance())
+    texts.app_channel_id = info->channelId;
+  return texts;
+}
+
 AppStartupProcesser::AppStartupProcesser(std::string action_name, Action action)
     : mAction(std::move(action)), action_name_(std::move(action_name)) {}
 

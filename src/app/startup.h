@@ -14,6 +14,7 @@
 
 #include "app/launch_config.h"
 #include "app/launch_data.h"
+#include "app/sdk_bridge.h"
 #include "engine/scene_object.h"
 #include "engine/task.h"
 
@@ -61,6 +62,9 @@ struct SdkLaunchTexts {
   std::optional<std::string> app_channel_id;
 };
 
+// The launch texts that SDKManager keeps, with the channel of AppInfo.
+SdkLaunchTexts SdkBridgeLaunchTexts();
+
 class WechatGameApp final : public Engine::Component {
  public:
   using Callback = std::function<void()>;
@@ -90,10 +94,10 @@ class WechatGameApp final : public Engine::Component {
   // the web-request configuration.
   std::unique_ptr<AppStartupProcesser> OnInitStep();
 
-  // The SDK start of InitSdk, and where it leaves its launch texts. Installed by the script
-  // bridge; while none is installed, InitSdk fails.
-  SdkStarter sdkStarter;
-  std::function<SdkLaunchTexts()> sdkLaunchTexts;
+  // The SDK start of InitSdk, and where it leaves its launch texts: the script bridge's, unless
+  // replaced.
+  SdkStarter sdkStarter = SDKManager::Init;
+  std::function<SdkLaunchTexts()> sdkLaunchTexts = SdkBridgeLaunchTexts;
 
   // The launch options a host page gave, as JSON text; the native build gives none.
   std::string jsExtraDataText;

@@ -3,6 +3,7 @@
 #include "app/lua/binder.h"
 #include "app/lua/bindings.h"
 #include "app/ui_data_element.h"
+#include "engine/host.h"
 #include "engine/widgets.h"
 
 namespace Pexa::App::Lua {
@@ -56,9 +57,9 @@ void BindObjects(lua_State* L) {
           "isOn", [](SceneObject& self) { return WidgetOf<Engine::Toggle>(self, "isOn").IsOn(); },
           [](SceneObject& self, bool on) { WidgetOf<Engine::Toggle>(self, "isOn").SetIsOn(on); });
 
-  Class<EngineFunctions>(L, "Engine").Static("Find", [](std::string_view path_end) {
-    return Engine::FindObject(path_end);
-  });
+  Class<EngineFunctions>(L, "Engine")
+      .Static("Find", [](std::string_view path_end) { return Engine::FindObject(path_end); })
+      .Static("Quit", [](int32_t exit_status) { Engine::GetHost().Quit(exit_status); });
 }
 
 void BindWidgets(lua_State* L) {

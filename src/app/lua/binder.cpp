@@ -254,6 +254,92 @@ void ProtectedCall(lua_State* L, int arguments, int results) {
   throw Error("{}", message);
 }
 
+namespace {
+
+constexpr int kMaxJsonDepth = 128;
+
+Json JsonAt(lua_State* L, int index, int depth) {
+  index = lua_absindex(L, index);
+  switch (lua_type(L, index)) {
+    case LUA_TNIL:
+    case LUA_TNONE:
+      return nullptr;
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, index) != 0;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return static_cast<int64_t>(lua_tointeger(L, index));
+      return lua_tonumber(L, index);
+    case LUA_TSTRING:
+      return std::string(Stack<std::string_view>::Get(L, index));
+    case LUA_TTABLE:
+      break;
+    default:
+      throw ArgumentError("a {} has no JSON form", TypeNameAt(L, index));
+  }
+  if (depth >= kMaxJsonDepth) throw ArgumentError("the table nests too deep for JSON");
+  luaL_checkstack(L, 3, "JSON");
+  const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(L, index));
+  Json result = Json::object();
+  lua_Integer count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    ++count;
+    lua_pop(L, 1);
+  }
+  if (length > 0 && count == length) {
+    result = Json::array();
+    for (lua_Integer i = 1; i <= length; ++i) {
+      lua_rawgeti(L, index, i);
+      result.push_back(JsonAt(L, -1, depth + 1));
+      lua_pop(L, 1);
+    }
+    return result;
+  }
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pushvalue(L, -2);  // the key, converted on a copy so that lua_next can go on
+    const std::string key = luaL_tolstring(L, -1, nullptr);
+    lua_pop(L, 2);
+    result[key] = JsonAt(L, -1, depth + 1);
+    lua_pop(L, 1);
+  }
+  return result;
+}
+
+}  // namespace
+
+Json Stack<Json>::Get(lua_State* L, int index) { return JsonAt(L, index, 0); }
+
+void Stack<Json>::Push(lua_State* L, const Json& value) {
+  luaL_checkstack(L, 3, "JSON");
+  if (value.is_null()) {
+    lua_pushnil(L);
+  } else if (value.is_boolean()) {
+    lua_pushboolean(L, value.get<bool>());
+  } else if (value.is_number_integer()) {
+    lua_pushinteger(L, value.is_number_unsigned() ? static_cast<lua_Integer>(value.get<uint64_t>())
+                                                  : value.get<int64_t>());
+  } else if (value.is_number()) {
+    lua_pushnumber(L, value.get<double>());
+  } else if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    lua_pushlstring(L, text.data(), text.size());
+  } else if (value.is_array()) {
+    lua_createtable(L, static_cast<int>(value.size()), 0);
+    lua_Integer i = 0;
+    for (const Json& element : value) {
+      Push(L, element);
+      lua_rawseti(L, -2, ++i);
+    }
+  } else {
+    lua_createtable(L, 0, static_cast<int>(value.size()));
+    for (const auto& [key, element] : value.items()) {
+      Push(L, element);
+      lua_setfield(L, -2, key.c_str());
+    }
+  }
+}
+
 std::any Stack<std::any>::Get(lua_State* L, int index) {
   switch (lua_type(L, index)) {
     case LUA_TNONE:

@@ -36,6 +36,7 @@
 
 #include "base/bytes.h"
 #include "base/error.h"
+#include "base/json.h"
 #include "engine/object.h"
 
 namespace Pexa::App::Lua {
@@ -343,6 +344,26 @@ struct Stack<std::any> {
   static bool Is(lua_State*, int) { return true; }
   static std::any Get(lua_State* L, int index);
   static void Push(lua_State* L, const std::any& value);
+};
+
+// An enumeration as its number.
+template <class T>
+  requires std::is_enum_v<T>
+struct Stack<T> {
+  using Number = std::underlying_type_t<T>;
+  static bool Is(lua_State* L, int index) { return Stack<Number>::Is(L, index); }
+  static T Get(lua_State* L, int index) { return static_cast<T>(Stack<Number>::Get(L, index)); }
+  static void Push(lua_State* L, T value) { Stack<Number>::Push(L, static_cast<Number>(value)); }
+};
+
+// JSON as the Lua value of the same shape: a table with keys 1 to n is an array, any other
+// table an object, nil null. A table that contains itself, or nests past 128 levels, is an
+// error.
+template <>
+struct Stack<Json> {
+  static bool Is(lua_State* L, int index) { return lua_type(L, index) != LUA_TFUNCTION; }
+  static Json Get(lua_State* L, int index);
+  static void Push(lua_State* L, const Json& value);
 };
 
 template <>

@@ -9,6 +9,10 @@ namespace Pexa::App::Lua {
 void BindCore(lua_State* L);
 // The links, their registry, DataAccess, and the TCP and WebSocket sockets.
 void BindConnection(lua_State* L);
+// SdkInterface with CallSdkInterface, SDKProxy and the SDK's role and payment records.
+void BindSdk(lua_State* L);
+// MiniClient and MiniClientFrameDriver.
+void BindTools(lua_State* L);
 // Engine.Find, scene objects, widgets and UIDataElement.
 void BindScene(lua_State* L);
 

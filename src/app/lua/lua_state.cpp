@@ -20,6 +20,8 @@ LuaState::LuaState() : token_(std::make_shared<StateToken>()), L_(luaL_newstate(
   BindCore(L_);
   BindConnection(L_);
   BindScene(L_);
+  BindSdk(L_);
+  BindTools(L_);
 }
 
 LuaState::~LuaState() {

@@ -1,0 +1,184 @@
+#include "player.h"
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/lua/binder.h"
+#include "app/lua/lua_env.h"
+#include "app/lua/lua_state.h"
+#include "app/startup.h"
+#include "base/convert.h"
+#include "base/describe.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "engine/deployment_settings.h"
+#include "engine/headless_host.h"
+#include "engine/runtime.h"
+
+namespace Pexa::Player {
+
+namespace {
+
+using App::Lua::LuaTableEnv;
+
+// The framework's own view templates and texts, searched after the game's.
+const fs::path kFrameworkResources = PEXA_RESOURCES_DIR;
+
+struct Failure {
+  int status;
+  std::string message;
+};
+
+Json ReadLaunch(const Options& options) {
+  const fs::path file = options.launch_file.value_or(options.game_dir / "launch.json");
+  if (!options.launch_file && !FileExists(file)) return Json::object();
+  try {
+    Json launch = ParseJson(ReadFile(file));
+    if (!launch.is_object()) throw FormatError("it is no JSON object");
+    return launch;
+  } catch (const std::exception& error) {
+    throw Failure{kBadArguments, "cannot read " + file.string() + ": " + error.what()};
+  }
+}
+
+Engine::HostInfo HostInfoOf(const Options& options, const Json& app) {
+  Engine::HostInfo info;
+  info.persistent_data_folder = options.data_dir.value_or(options.game_dir / "data");
+  info.app_data_folder = options.game_dir;
+  info.streaming_assets_folder = options.game_dir / "streaming";
+  info.resource_folders = {options.game_dir / "resources", kFrameworkResources};
+  info.app_name = TextOf(Member(app, "name"));
+  info.package_name = TextOf(Member(app, "package"));
+  info.app_version = TextOf(Member(app, "version"));
+  info.language = TextOf(Member(app, "language"));
+  return info;
+}
+
+// Calls the script environment once a frame, with the times since start in milliseconds. An
+// error that the script does not catch ends the player.
+class ScriptDriver final : public Engine::Component {
+ public:
+  ScriptDriver(std::shared_ptr<LuaTableEnv> env, const Engine::Host& host)
+      : env_(std::move(env)), host_(host), start_(host.MonotonicSeconds()) {}
+
+ protected:
+  void OnFixedUpdate() override {
+    Guard([this](uint32_t ms) { env_->GameFixedUpdate(ms, ms, 1); });
+  }
+  void OnUpdate() override {
+    Guard([this](uint32_t ms) { env_->GameUpdate(ms, ms, 1); });
+  }
+  void OnLateUpdate() override {
+    Guard([this](uint32_t ms) { env_->GameLateUpdate(ms, ms, 1); });
+  }
+  void OnFocus(bool has_focus) override {
+    Guard([this, has_focus](uint32_t) { has_focus ? env_->GameFocus() : env_->GamePause(); });
+  }
+
+ private:
+  template <class Call>
+  void Guard(const Call& call) {
+    const auto ms = static_cast<uint32_t>((host_.MonotonicSeconds() - start_) * 1000);
+    try {
+      call(ms);
+    } catch (const std::exception& error) {
+      std::cerr << "script error: " << error.what() << '\n';
+      Engine::GetHost().Quit(kScriptFailure);
+    }
+  }
+
+  std::shared_ptr<LuaTableEnv> env_;
+  const Engine::Host& host_;
+  double start_;
+};
+
+// Runs main.lua as source text; its result is the script environment.
+std::shared_ptr<LuaTableEnv> LoadMain(App::Lua::LuaState& lua, const fs::path& game_dir) {
+  lua_State* L = lua.Get();
+  const App::Lua::StackGuard guard(L);
+  const std::string dir = game_dir.string();
+  lua_getglobal(L, "package");
+  lua_pushstring(L, (dir + "/?.lua;" + dir + "/?/init.lua").c_str());
+  lua_setfield(L, -2, "path");
+  lua_pop(L, 1);
+  const std::string source = ReadFile(game_dir / "main.lua");
+  if (luaL_loadbufferx(L, source.data(), source.size(), "@main.lua", "t") != LUA_OK) {
+    throw Error("{}", lua_tostring(L, -1));
+  }
+  App::Lua::ProtectedCall(L, 0, 1);
+  if (!lua_istable(L, -1)) throw Error("main.lua returns no table");
+  return std::make_shared<LuaTableEnv>(App::Lua::Table(L, -1));
+}
+
+void StartGame(App::Lua::LuaState& lua, const Options& options, Engine::Host& host) {
+  try {
+    std::shared_ptr<LuaTableEnv> env = LoadMain(lua, options.game_dir);
+    env->GameInit();
+    env->GameStart();
+    Engine::SceneObject& object = Engine::SceneObject::Create("PexaPlayer");
+    object.KeepAcrossScenes();
+    object.Add<ScriptDriver>(std::move(env), host);
+  } catch (const std::exception& error) {
+    std::cerr << "script error: " << error.what() << '\n';
+    host.Quit(kScriptFailure);
+  }
+}
+
+int RunGame(const Options& options, const Json& launch) {
+  Json configs = launch;
+  configs.erase("app");
+  configs.erase("settings");
+  AssignFromJson(TypeOf<Engine::DeploymentSettings>(), Engine::Settings(),
+                 Member(launch, "settings").is_object() ? launch["settings"] : Json::object());
+
+  Engine::HeadlessHost host(HostInfoOf(options, Member(launch, "app")));
+  int status = 0;
+  {
+    Engine::Runtime runtime(host);
+    {
+      App::Lua::LuaState lua;
+      App::LaunchConfigGroup group = App::LaunchConfigGroup::FromJson(configs);
+      App::WechatGameApp::Instance().Init(
+          std::move(group), [&] { StartGame(lua, options, host); },
+          [&] {
+            std::cerr << "the start-up failed\n";
+            if (options.headless) host.Quit(kScriptFailure);
+          });
+      const auto frame = std::chrono::nanoseconds(1'000'000'000 / options.fps);
+      auto next = std::chrono::steady_clock::now();
+      while (!host.ExitStatus()) {
+        runtime.RunFrame();
+        next += frame;
+        std::this_thread::sleep_until(next);
+      }
+      status = *host.ExitStatus();
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+  try {
+    std::error_code error;
+    if (!fs::is_directory(options.game_dir, error) || !FileExists(options.game_dir / "main.lua")) {
+      throw Failure{kBadArguments, options.game_dir.string() + " holds no main.lua"};
+    }
+    const Json launch = ReadLaunch(options);
+    try {
+      return RunGame(options, launch);
+    } catch (const FormatError& bad) {
+      throw Failure{kBadArguments, std::string("bad launch configuration: ") + bad.what()};
+    } catch (const ArgumentError& bad) {
+      throw Failure{kBadArguments, std::string("bad launch configuration: ") + bad.what()};
+    }
+  } catch (const Failure& failure) {
+    std::cerr << failure.message << '\n';
+    return failure.status;
+  }
+}
+
+}  // namespace Pexa::Player

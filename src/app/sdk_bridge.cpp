@@ -1,0 +1,430 @@
+#include "app/sdk_bridge.h"
+
+#include <map>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "core/framework_log.h"
+#include "engine/console.h"
+#include "engine/host.h"
+#include "sdk/core/pexa_codes.h"
+#include "sdk/core/pexa_sdk_code.h"
+#include "sdk/facade/pexa_sdk.h"
+#include "sdk/foundation/log.h"
+#include "sdk/ui/tool_sdk.h"
+
+namespace Pexa::App {
+
+namespace Log = Vorth::Log::Log;
+using PexaSpace::ToolSDK;
+
+namespace {
+
+// The class mask of the bridge's debug lines.
+constexpr auto LOG_LEVEL = Log::LogLevel::Debug;
+
+Json ObjectOf(std::string_view text) {
+  Json parsed = ParseJson(text);
+  if (!parsed.is_object()) throw FormatError("expected a JSON object: {}", text);
+  return parsed;
+}
+
+std::string TextAt(const Json& object, std::string_view key) {
+  const Json& value = Member(object, key);
+  return value.is_null() ? std::string() : TextOf(value);
+}
+
+bool IsTrueText(const Json& object, std::string_view key) {
+  return EqualsIgnoreCase(TextAt(object, key), "true");
+}
+
+std::optional<int32_t> Int32At(const Json& object, std::string_view key) {
+  return TryParseNumber<int32_t>(TextAt(object, key));
+}
+
+// The query of the game-server login address carries the login ticket.
+std::string MaskLoginQuery(std::string text) {
+  constexpr std::string_view kKey = "game_login_url";
+  for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+    const size_t query = text.find('?', at);
+    const size_t end = text.find_first_of("\"\\,}", at + kKey.size() + 3);
+    if (query == std::string::npos || (end != std::string::npos && query > end)) continue;
+    text.replace(query + 1, (end == std::string::npos ? text.size() : end) - query - 1, "***");
+  }
+  return text;
+}
+
+// A result's text as the log may show it.
+std::string Masked(std::string_view data) {
+  return MaskLoginQuery(PexaSpace::Log::MaskSecrets(data));
+}
+
+std::string_view CodeName(int32_t code) {
+  if (code == GameSDKCode::onSdkInterfaceInitComplete) return "onSdkInterfaceInitComplete";
+  if (code == GameSDKCode::LuaInitFinish) return "LuaInitFinish";
+  for (const PexaSpace::PexaCodeInfo& info : PexaSpace::PexaSDKCode::kTable) {
+    if (info.value == code) return info.name;
+  }
+  return "";
+}
+
+struct Entry {
+  SDKProxy::Callback callback;
+  std::vector<int32_t> removes;
+};
+
+struct Table {
+  std::mutex mutex;
+  std::map<int32_t, Entry> dic;
+};
+
+Table& Dict() {
+  static Table table;
+  return table;
+}
+
+std::shared_ptr<SDKListenerBridge>& Listener() {
+  static std::shared_ptr<SDKListenerBridge> listener;
+  return listener;
+}
+
+}  // namespace
+
+AppInfo AppInfo::Parse(std::string_view text) {
+  const Json object = ObjectOf(text);
+  AppInfo info;
+  const std::pair<std::string AppInfo::*, std::string_view> keys[] = {
+      {&AppInfo::deviceId, "device_id"},
+      {&AppInfo::deviceName, "device_name"},
+      {&AppInfo::deviceType, "device_type"},
+      {&AppInfo::deviceModel, "device_model"},
+      {&AppInfo::packageName, "package_name"},
+      {&AppInfo::appName, "app_name"},
+      {&AppInfo::appVersion, "app_version"},
+      {&AppInfo::appHotUpdateVersion, "app_hot_update_version"},
+      {&AppInfo::channelId, "channel_id"},
+      {&AppInfo::carrierType, "carrier_type"},
+      {&AppInfo::networkType, "network_type"},
+      {&AppInfo::appVersionCode, "app_versionCode"},
+      {&AppInfo::isRoot, "is_root"},
+      {&AppInfo::isJailbreak, "is_jailbreak"},
+  };
+  for (const auto& [field, key] : keys) info.*field = TextAt(object, key);
+  return info;
+}
+
+std::optional<AppInfo>& AppInfo::Instance() {
+  static std::optional<AppInfo> instance;
+  return instance;
+}
+
+std::optional<DeviceInfo>& DeviceInfo::Instance() {
+  static std::optional<DeviceInfo> instance;
+  return instance;
+}
+
+DeviceInfo& DeviceInfo::GetOrNewInstance() {
+  std::optional<DeviceInfo>& instance = Instance();
+  if (!instance) instance.emplace();
+  return *instance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The listener
+
+std::string SDKListenerBridge::ToString(int32_t code, std::string_view data) {
+  return fmt::format("<color=#CD9B1D>SDKListenerBridge.OnResult({0} : {1}</color>, {2})", code,
+                     CodeName(code), Masked(data));
+}
+
+void SDKListenerBridge::OnResult(int32_t code, const std::string& data) {
+  try {
+    if (Log::IsWarning()) {
+      Log::Warning("SDKListenerBridge.OnResult code,data :", code, Masked(data));
+    }
+    if (SDKProxy::OnResult(code, data)) return;
+    if (LuaCallBack callback = mLuaSdkCallBack) callback(mLuaSdkManager, code, data);
+  } catch (const std::exception& ex) {
+    Log::Error("SDKListenerBridge.OnResult", ex);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The one-shot table
+
+namespace SDKProxy {
+
+void PushDict(int32_t code, Callback callback, std::vector<int32_t> removes) {
+  Table& table = Dict();
+  const std::scoped_lock lock(table.mutex);
+  if (!table.dic.emplace(code, Entry{std::move(callback), std::move(removes)}).second) {
+    throw ArgumentError("the SDK code {} is registered already", code);
+  }
+}
+
+std::optional<Callback> PopDict(int32_t code) {
+  Table& table = Dict();
+  const std::scoped_lock lock(table.mutex);
+  const auto found = table.dic.find(code);
+  if (found == table.dic.end()) return std::nullopt;
+  Callback callback = found->second.callback;
+  const std::vector<int32_t> removes = found->second.removes;
+  for (const int32_t removed : removes) table.dic.erase(removed);
+  return callback;
+}
+
+bool OnResult(int32_t code, const std::string& data) {
+  if (Log::IsDebug(LOG_LEVEL)) {
+    Log::Debug(fmt::format("SDKProxy.OnResult, code = {0}, data = {1}", code, Masked(data)));
+  }
+  std::optional<Callback> callback = PopDict(code);
+  if (!callback) return false;
+  if (*callback) (*callback)(data);
+  return true;
+}
+
+void Clear() {
+  Table& table = Dict();
+  const std::scoped_lock lock(table.mutex);
+  table.dic.clear();
+}
+
+namespace {
+
+// Registers a group of codes each of which clears the whole group.
+void PushGroup(const std::vector<std::pair<int32_t, Callback>>& entries) {
+  std::vector<int32_t> group;
+  for (const auto& entry : entries) group.push_back(entry.first);
+  for (const auto& [code, callback] : entries) PushDict(code, callback, group);
+}
+
+}  // namespace
+
+void Init(bool sdkLog, std::string initUrl, Callback onSuc, Callback onFail) {
+  Listener() = std::make_shared<SDKListenerBridge>();
+  PexaSpace::PexaSDK::SetListener(Listener());
+  PushGroup({{101, std::move(onSuc)}, {102, std::move(onFail)}});
+  PexaSpace::PexaSDK::Init(sdkLog, std::move(initUrl));
+}
+
+void GetAppInfo(Callback onSuc, Callback onFail) {
+  PushGroup({{1701, std::move(onSuc)}, {1702, std::move(onFail)}});
+  PexaSpace::PexaSDK::GetAppInfo();
+}
+
+void GetInitExtraData(Callback onSuc, Callback onFail) {
+  PushGroup({{2201, std::move(onSuc)}, {2202, std::move(onFail)}});
+  PexaSpace::PexaSDK::GetInitExtraData();
+}
+
+void GetHotUpdate(Callback onSuc, Callback onFail, Callback onList_Fail, Callback onUpdate_Find) {
+  PushGroup({{1001, std::move(onSuc)},
+             {1002, std::move(onFail)},
+             {1003, std::move(onList_Fail)},
+             {1111, std::move(onUpdate_Find)}});
+  PexaSpace::PexaSDK::GetHotUpdateInfo2();
+}
+
+void StartHot(Callback onSuc, Callback on_Ing, Callback on_Fail) {
+  const std::vector<int32_t> group{1102, 1101, 1103, 1002};
+  PushDict(1102, std::move(on_Ing), {});
+  PushDict(1101, std::move(onSuc), group);
+  PushDict(1103, on_Fail, group);
+  // A start that the update refuses answers 1002; it ends the start as a failure would.
+  Table& table = Dict();
+  {
+    const std::scoped_lock lock(table.mutex);
+    table.dic.insert_or_assign(1002, Entry{std::move(on_Fail), group});
+  }
+  PexaSpace::PexaSDK::StartHotUpdate2();
+}
+
+std::string GetHotCacheDir() { return PexaSpace::PexaSDK::GetHotCacheDir2(); }
+void ForceUpdate() { PexaSpace::PexaSDK::ForceUpdate(); }
+bool Exit() { return PexaSpace::PexaSDK::Exit(); }
+void ShowExitDialog() { PexaSpace::PexaSDK::ShowExitDialog(); }
+
+}  // namespace SDKProxy
+
+// ---------------------------------------------------------------------------------------------
+// The SDK start
+
+namespace SDKManager {
+
+namespace {
+
+struct StartState {
+  std::function<void()> initCallback;
+  bool notchInitDone = true;
+  bool extraInitDone = true;
+};
+
+StartState& State() {
+  static StartState state;
+  return state;
+}
+
+void CheckCompletion() {
+  StartState& state = State();
+  if (state.notchInitDone && state.extraInitDone && state.initCallback) {
+    std::function<void()> callback = std::exchange(state.initCallback, nullptr);
+    callback();
+  }
+}
+
+void FinishDevice(DeviceInfo record) {
+  record.homeHeight = 0;  // the safe area starts at the screen's edge on these hosts
+  DeviceInfo::Instance() = record;
+  State().notchInitDone = true;
+  CheckCompletion();
+}
+
+// The device chain: notch switched on, device facts, then the notch facts when the device says so.
+// An answer that cannot be read finishes the chain with what was read so far.
+void GetDeviceInfoDetail() {
+  SDKProxy::PushDict(
+      702,
+      [](const std::string&) {
+        SDKProxy::PushDict(
+            701,
+            [](const std::string& text) {
+              DeviceInfo record;
+              std::optional<int32_t> status;
+              try {
+                const Json object = ObjectOf(text);
+                record.isEmulator = IsTrueText(object, "isEmulator");
+                record.deviceScore = Int32At(object, "deviceScore").value_or(record.deviceScore);
+                record.temporaryScore = Int32At(object, "temporary_score").value_or(-1);
+                status = Int32At(object, "status");
+              } catch (const std::exception& ex) {
+                Log::Error("SDKManager device information", ex);
+              }
+              if (status != 1) return FinishDevice(record);
+              SDKProxy::PushDict(
+                  700,
+                  [record](const std::string& notch) mutable {
+                    try {
+                      const Json object = ObjectOf(notch);
+                      record.hasNotchScreen = IsTrueText(object, "hasNotchScreen");
+                      if (record.hasNotchScreen) {
+                        record.notchWight = Int32At(object, "notchWight").value_or(-1);
+                        record.notchLocation = TextAt(object, "notchLocation");
+                        record.notchLocationDetail = TextAt(object, "notchLocationDetail");
+                      }
+                    } catch (const std::exception& ex) {
+                      Log::Error("SDKManager notch information", ex);
+                    }
+                    FinishDevice(record);
+                  },
+                  {700});
+              ToolSDK::GetInstance().GetNotchScreen();
+            },
+            {701});
+        ToolSDK::GetInstance().GetDeviceInfo();
+      },
+      {702});
+  ToolSDK::GetInstance().OpenNotchScreen();
+}
+
+void StartWithSDK() {
+  const auto app_failed = [](const std::string& text) { Log::Error("appinfo获取异常:" + text); };
+  SDKProxy::GetAppInfo(
+      [app_failed](const std::string& text) {
+        try {
+          AppInfo::Instance() = AppInfo::Parse(text);
+        } catch (const std::exception& ex) {
+          const std::string message = std::string("appinfo解析异常:") + ex.what() + ", " + text;
+          Log::Error(message, ex);
+          app_failed(message);
+        }
+      },
+      app_failed);
+  State().extraInitDone = false;
+  SDKProxy::GetInitExtraData(
+      [](const std::string& text) {
+        Log::Info("SDKProxy.GetInitExtraData ok: " + text);
+        extraData = text;
+        State().extraInitDone = true;
+        CheckCompletion();
+      },
+      [](const std::string& text) {
+        Log::Error("SDKProxy.GetInitExtraData error: " + text);
+        State().extraInitDone = true;
+        CheckCompletion();
+      });
+  State().notchInitDone = false;
+  GetDeviceInfoDetail();
+  CheckCompletion();
+}
+
+}  // namespace
+
+void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std::string)> onFail) {
+  State() = StartState{.initCallback = std::move(onComplete)};
+  logEnable = sdkLog;
+  try {
+    SDKProxy::Init(
+        sdkLog, "",
+        [](const std::string& text) {
+          Engine::Console::Log("初始化额外参数:" + text);
+          initExtraData = text;
+          StartWithSDK();
+        },
+        [onFail](const std::string& text) {
+          if (onFail) onFail(text);
+        });
+  } catch (const std::exception& ex) {
+    // A start that throws fails as a refused one does.
+    SDKProxy::PopDict(101);
+    if (onFail) onFail(ex.what());
+  }
+}
+
+}  // namespace SDKManager
+
+// ---------------------------------------------------------------------------------------------
+// The script singleton
+
+SdkInterface& SdkInterface::Instance() {
+  static SdkInterface instance;
+  return instance;
+}
+
+void SdkInterface::SetLuaCallBack(std::any owner, LuaCallBack callback) {
+  SDKListenerBridge::mLuaSdkManager = std::move(owner);
+  SDKListenerBridge::mLuaSdkCallBack = std::move(callback);
+  if (SDKListenerBridge::mLuaSdkCallBack) {
+    const LuaCallBack call = SDKListenerBridge::mLuaSdkCallBack;
+    call(SDKListenerBridge::mLuaSdkManager, GameSDKCode::onSdkInterfaceInitComplete,
+         R"({"head":50,"body":"1"})");
+  }
+}
+
+void SdkInterface::Clear() {
+  SDKListenerBridge::mLuaSdkManager.reset();
+  SDKListenerBridge::mLuaSdkCallBack = nullptr;
+}
+
+void SdkInterface::SetLanguage(const std::string& language) {
+  PexaSpace::PexaSDK::SetLanguage(language);
+}
+
+int32_t SdkInterface::GetLanguage(std::string_view name) {
+#define PEXA_LANGUAGE_BY_NAME(lang, text, number) \
+  if (name == #lang) return number;
+  PEXA_LANGUAGES(PEXA_LANGUAGE_BY_NAME)
+#undef PEXA_LANGUAGE_BY_NAME
+  return static_cast<int32_t>(PexaSpace::PexaLangEnum::zh_CN);
+}
+
+void SdkInterface::Exit() { Engine::GetHost().Quit(0); }
+
+void SdkInterface::ShuShuTrack(std::string_view eventName, std::string_view jsonData) {
+  ToolSDK::GetInstance().ShushuData_track(eventName, ObjectOf(jsonData));
+}
+
+}  // namespace Pexa::App

@@ -1,0 +1,151 @@
+#include "app/sdk_bridge.h"
+
+#include "app/lua/binder.h"
+#include "app/lua/lua_state.h"
+#include "app/startup.h"
+#include "sdk/facade/facade_fixture.h"
+#include "sdk/facade/pexa_sdk.h"
+
+namespace Pexa::App {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class SdkBridgeTest : public Testing::FacadeTest {
+ protected:
+  void TearDown() override {
+    SdkInterface::Instance().Clear();
+    SDKProxy::Clear();
+    lua.reset();
+    FacadeTest::TearDown();
+  }
+
+  // Runs a chunk; gives the error message, or "" when it ran.
+  std::string Run(std::string_view code) {
+    lua_State* L = lua->Get();
+    const Lua::StackGuard guard(L);
+    if (luaL_loadbufferx(L, code.data(), code.size(), "=test", "t") != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+      return lua_tostring(L, -1);
+    }
+    return "";
+  }
+
+  std::optional<Lua::LuaState> lua{std::in_place};
+  SDKListenerBridge bridge;
+};
+
+TEST_F(SdkBridgeTest, OneShotCallbacksComeFirstAndTheirGroupGoesWithThem) {
+  std::vector<std::string> seen;
+  SdkInterface::Instance().SetLuaCallBack({}, [&](std::any, int32_t code, std::string data) {
+    seen.push_back(std::to_string(code) + data);
+  });
+  ASSERT_THAT(seen, ElementsAre(R"(50{"head":50,"body":"1"})"));
+  SDKProxy::PushDict(101, [&](const std::string& text) { seen.push_back("ok " + text); },
+                     {101, 102});
+  SDKProxy::PushDict(102, [&](const std::string& text) { seen.push_back("fail " + text); },
+                     {101, 102});
+  EXPECT_THROW(SDKProxy::PushDict(101, nullptr, {}), ArgumentError);
+  bridge.OnResult(102, "a");
+  bridge.OnResult(101, "b");  // its entry went with 102's group
+  bridge.OnResult(102, "c");
+  EXPECT_THAT(seen, ElementsAre(R"(50{"head":50,"body":"1"})", "fail a", "101b", "102c"));
+
+  SdkInterface::Instance().Clear();
+  bridge.OnResult(7, "dropped");
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(SdkBridgeTest, ProgressStaysUntilTheHotUpdateEndsAndARefusalClearsTheGroup) {
+  std::vector<std::string> seen;
+  const auto note = [&](std::string what) {
+    return [&seen, what](const std::string& text) { seen.push_back(what + text); };
+  };
+  SDKProxy::StartHot(note("suc"), note("ing"), note("fail"));
+  for (const char* text : {"1", "2", "3"}) bridge.OnResult(1102, text);
+  bridge.OnResult(1101, "done");
+  EXPECT_THAT(seen, ElementsAre("ing1", "ing2", "ing3", "sucdone"));
+  EXPECT_FALSE(SDKProxy::OnResult(1102, "late"));
+
+  seen.clear();
+  SDKProxy::StartHot(note("suc"), note("ing"), note("fail"));
+  bridge.OnResult(1002, "refused");
+  EXPECT_THAT(seen, ElementsAre("failrefused"));
+  EXPECT_NO_THROW(SDKProxy::StartHot(note("suc"), note("ing"), note("fail")));  // again
+}
+
+TEST_F(SdkBridgeTest, LogLinesMaskTokensAndTheGameLoginQuery) {
+  const std::string text = SDKListenerBridge::ToString(
+      113, R"({"login_token":"secret1","game_login_url":"http://g/login?ticket=secret2&u=1"})");
+  EXPECT_THAT(text, HasSubstr("Login_Suc_To_Game"));
+  EXPECT_THAT(text, HasSubstr("http://g/login?***"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("secret")));
+}
+
+TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
+  int done = 0;
+  std::vector<std::string> failures;
+  SDKManager::Init(false, [&] { ++done; }, [&](std::string text) { failures.push_back(text); });
+  StepUntil([&] { return done > 0 || !failures.empty(); });
+  Step(5);
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_THAT(SDKManager::initExtraData, HasSubstr("notice"));
+  ASSERT_TRUE(DeviceInfo::Instance());
+  EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 0);
+}
+
+TEST_F(SdkBridgeTest, ARefusedSdkStartReachesTheStartUpsTip) {
+  initAnswer = R"({"status": 0, "msg": "closed", "data": {}})";
+  int tips = 0;
+  int inits = 0;
+  WechatGameApp& app = WechatGameApp::Instance();
+  app.Init(
+      LaunchConfigGroup::FromJson(
+          Json{{"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}}),
+      [&] { ++inits; }, [&] { ++tips; });
+  StepUntil([&] { return tips > 0; });
+  Step(5);
+  EXPECT_EQ(tips, 1);
+  EXPECT_EQ(inits, 0);
+}
+
+TEST_F(SdkBridgeTest, ScriptsCallOperationsByNameAndArgumentTypes) {
+  PexaSpace::PexaSDK::SetListener(std::make_shared<SDKListenerBridge>());
+  EXPECT_EQ(Run(R"(
+    results = {}
+    SdkInterface.Instance:SetLuaCallBack({}, function(owner, code, data) results[#results + 1] = code end)
+    SdkInterface.Instance:CallSdkInterface("SetLanguage", "en")
+  )"),
+            "");
+  EXPECT_EQ(PexaSpace::PexaSDK::GetLanguage(), "en");
+  EXPECT_EQ(Run(R"(SdkInterface.Instance:CallSdkInterface("SetLanguage", 106))"), "");
+  EXPECT_EQ(PexaSpace::PexaSDK::GetLanguage(), "en");
+  EXPECT_EQ(Run(R"(SdkInterface.Instance:CallSdkInterface("SetLanguage", "fr"))"), "");
+  EXPECT_EQ(PexaSpace::PexaSDK::GetLanguage(), "fr");
+
+  EXPECT_THAT(Run(R"(SdkInterface.Instance:CallSdkInterface("GetGroupForServerList", 1 << 40))"),
+              HasSubstr("PexaSDK.GetGroupForServerList"));
+  EXPECT_THAT(Run(R"(SdkInterface.Instance:CallSdkInterface("GetServerList", nil))"),
+              HasSubstr("PexaSDK.GetServerList"));
+  EXPECT_THAT(Run(R"(SdkInterface.Instance:CallSdkInterface("ReportRoleInfo", "1", "r"))"),
+              HasSubstr("ReportRoleInfo"));
+  EXPECT_EQ(Run(R"(SdkInterface.Instance:CallSdkInterface("NoSuchThing", 1))"), "");
+  EXPECT_EQ(host.Logged("pexaSdk can not get methond:"), 1);
+
+  // A device tool, called on the tools: its answer reaches the script.
+  EXPECT_EQ(Run(R"(SdkInterface.Instance:CallSdkInterface("GetDeviceInfo"))"), "");
+  StepUntil([&] {
+    lua_State* L = lua->Get();
+    const Lua::StackGuard guard(L);
+    luaL_dostring(
+        L, "for _, c in ipairs(results) do if c == 701 then return true end end return false");
+    return lua_toboolean(L, -1) != 0;
+  });
+  EXPECT_EQ(SdkInterface::Instance().GetLanguage("ko"), 109);
+  EXPECT_EQ(SdkInterface::Instance().GetLanguage("none"), 101);
+}
+
+}  // namespace
+}  // namespace Pexa::App

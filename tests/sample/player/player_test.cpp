@@ -1,0 +1,129 @@
+// Runs the player program on game folders written here, against a stand-in of the SDK's web
+// services on loopback.
+#include <cstdlib>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "base/files.h"
+#include "base/json.h"
+#include "services/loopback_server.h"
+#include "support/temporary_folder.h"
+
+namespace Pexa::Testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  PlayerTest() {
+    Json urls = {{"host", server.Url()}};
+    for (const char* key :
+         {"dynamic_update_url", "login_three_url", "auto_login_url", "notice_list_url",
+          "server_list_url", "server_url", "login_server_url", "goods_list_url", "create_order_url",
+          "payback_url", "get_user_role_info_url", "report_user_role_info_url",
+          "report_user_login_url", "get_lately_login_url", "channel_extra_url"}) {
+      urls[key] = std::string("/") + key;
+    }
+    server.On("/api/p1/init/o_system/android",
+              StandIn::Reply{ToJsonText(Json{{"status", 1},
+                                             {"msg", "ok"},
+                                             {"data",
+                                              {{"urls", Json::array({urls})},
+                                               {"channel_id", "9"},
+                                               {"extra", {{"query", "from=test"}}}}}})});
+  }
+
+  fs::path Game() const { return folder.Path() / "game"; }
+
+  void WriteGame(std::string_view main_lua, const Json& launch) {
+    PutFile(Game() / "main.lua", main_lua);
+    PutFile(Game() / "launch.json", ToJsonText(launch));
+  }
+
+  Json Launch() const {
+    return {{"app", {{"name", "Sample"}, {"version", "1.0.0"}}},
+            {"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}};
+  }
+
+  Outcome Play(const std::string& arguments) {
+    const fs::path out = folder.Path() / "out.txt";
+    const fs::path err = folder.Path() / "err.txt";
+    const std::string command =
+        std::string(PEXA_PLAYER) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = FileExists(out) ? ReadFile(out) : "";
+    outcome.err = FileExists(err) ? ReadFile(err) : "";
+    return outcome;
+  }
+
+  std::string Headless() const {
+    return Game().string() + " --headless --fps 200 --data " + (folder.Path() / "data").string();
+  }
+
+  TemporaryFolder folder;
+  StandIn::LoopbackServer server;
+};
+
+constexpr std::string_view kCountingGame = R"(
+print("loaded")
+local game = {frames = 0}
+function game:GameInit() print("init") end
+function game:GameStart() print("start") end
+function game:GameUpdate(time, unscaled, scale)
+  self.frames = self.frames + 1
+  if self.frames == 3 then
+    print("updates", math.type(time), scale)
+    Engine.Quit(7)
+  end
+end
+return game
+)";
+
+TEST_F(PlayerTest, RunsTheStartUpThenTheScriptUntilItQuits) {
+  WriteGame(kCountingGame, Launch());
+  const Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 7) << outcome.err;
+  EXPECT_EQ(outcome.out, "loaded\ninit\nstart\nupdates\tinteger\t1.0\n");
+  EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.Init"));
+  EXPECT_EQ(server.Requests("/api/p1/init/o_system/android").size(), 1u);
+}
+
+TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
+  WriteGame("return {GameStart = function() error('broken') end}", Launch());
+  Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("broken"));
+
+  WriteGame(kCountingGame, Json{{"SDKConfig", {{"domain", server.Url("/nothing")}}}});
+  outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.InitSdk error"));
+  EXPECT_EQ(outcome.out, "");
+}
+
+TEST_F(PlayerTest, BadArgumentsAndUnreadableGamesEndWithTwo) {
+  EXPECT_EQ(Play("").status, 2);
+  EXPECT_EQ(Play(Headless() + " --fps none").status, 2);
+  EXPECT_EQ(Play(Headless()).status, 2);  // no main.lua yet
+  PutFile(Game() / "main.lua", "return {}");
+  PutFile(Game() / "launch.json", "{not json");
+  EXPECT_EQ(Play(Headless()).status, 2);
+  PutFile(Game() / "launch.json", R"({"NoSuchConfig": {}})");
+  EXPECT_THAT(Play(Headless()).err, HasSubstr("NoSuchConfig"));
+  EXPECT_EQ(Play(Headless() + " --launch " + (folder.Path() / "missing.json").string()).status, 2);
+}
+
+}  // namespace
+}  // namespace Pexa::Testing
