@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <boost/asio.hpp>
 
@@ -104,7 +106,7 @@ void Pump(ErlConnect& link) {
 }
 
 void LinkReceives(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / "pexa-bench-link";
+  const fs::path root = fs::temp_directory_path() / ("pexa-bench-link-" + std::to_string(getpid()));
   Engine::HeadlessHost host({.persistent_data_folder = root, .app_version = "1.0"});
   Engine::Runtime runtime(host);
   Connect::CreatorConnect = [](const std::string& address, int32_t port) {
@@ -126,6 +128,8 @@ void LinkReceives(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
   link->close();
   Connect::CreatorConnect = nullptr;
+  std::error_code error;
+  fs::remove_all(root, error);
 }
 BENCHMARK(LinkReceives)->Unit(benchmark::kMillisecond)->UseRealTime();
 
