@@ -8,6 +8,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wconversion -Wno-sign-conversion -
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
   # GCC 12 reports overlapping copies inside std::string that cannot happen.
   add_compile_options(-Wno-restrict)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+  # Clang reports the deprecated call inside GCC 12's own std::stable_sort; GCC still reports ours.
+  add_compile_options(-Wno-deprecated-declarations)
 endif()
 
 find_program(PEXA_CCACHE ccache)

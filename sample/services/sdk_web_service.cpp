@@ -66,6 +66,11 @@ void SdkWebService::MarkVerified(const std::string& channelUid) {
   verified_.insert(channelUid);
 }
 
+void SdkWebService::SetVerifier(std::function<bool(const std::string& channelUid)> verifier) {
+  const std::scoped_lock lock(mutex_);
+  verifier_ = std::move(verifier);
+}
+
 void SdkWebService::SetTokenLifetime(int64_t seconds) {
   const std::scoped_lock lock(mutex_);
   tokenLifetime_ = seconds;
@@ -137,7 +142,9 @@ Json SdkWebService::LoginAnswer(const Account& account) {
   if (gates_.realname_switch != 0) {
     info["realname_switch"] = gates_.realname_switch;
     info["crc"] = "crc-" + account.pexa_uid;
-    info["fangchenmi_flag"] = verified_.contains(account.channel_uid) ? 1 : 0;
+    const bool verified =
+        verified_.contains(account.channel_uid) || (verifier_ && verifier_(account.channel_uid));
+    info["fangchenmi_flag"] = verified ? 1 : 0;
     info["real_name_url"] = gates_.real_name_url;
     info["real_name_status_url"] = gates_.real_name_status_url;
   }
@@ -175,7 +182,8 @@ Json SdkWebService::InitAnswer() const {
        {"login_three", "auto_login", "dynamic_update", "server_list", "server", "server_user_num",
         "login", "create_order", "payback", "goods_list", "notice_list", "channel_extra",
         "delete_account", "direct_login"}) {
-    urls[std::string(word) + "_url"] = "/api/p1/" + std::string(word) + "/o_system/android";
+    const std::string key = word == "login" ? "login_server_url" : std::string(word) + "_url";
+    urls[key] = "/api/p1/" + std::string(word) + "/o_system/android";
   }
   for (const auto& [key, path] : {std::pair{"get_user_role_info_url", "/roles/role/info"},
                                   {"get_lately_login_url", "/roles/role/lately"},
@@ -186,6 +194,7 @@ Json SdkWebService::InitAnswer() const {
   }
   Json data = Json::object();
   data["urls"] = Json::array({urls});
+  data["channel_id"] = "1";
   data["extra"] = Json::object();
   return data;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -44,9 +45,12 @@ class SdkWebService {
   // refused with status 1300.
   void SetGates(Gates gates);
   void MarkVerified(const std::string& channelUid);  // the user passed real-name verification
-  void SetTokenLifetime(int64_t seconds);            // of the automatic-login tokens, 1 day
-  void SetExtension(std::string extensionText);      // "extension" of the login answer
-  void SetServers(Json rows, bool columnar);         // the server list, objects with "server_id"
+  // Asked, besides the marks, whether a user passed, e.g. by the real-name service's stand-in.
+  // It runs under the service's lock.
+  void SetVerifier(std::function<bool(const std::string& channelUid)> verifier);
+  void SetTokenLifetime(int64_t seconds);        // of the automatic-login tokens, 1 day
+  void SetExtension(std::string extensionText);  // "extension" of the login answer
+  void SetServers(Json rows, bool columnar);     // the server list, objects with "server_id"
   void SetRoles(const std::string& pexaUid, Json roles, Json recentServerIds);
   void SetGoods(Json goods);                        // "product_list"
   void SetGameLogin(std::string url, Json params);  // the game-login answer
@@ -78,6 +82,7 @@ class SdkWebService {
   mutable std::mutex mutex_;
   Gates gates_;
   std::set<std::string> verified_;
+  std::function<bool(const std::string&)> verifier_;
   int64_t tokenLifetime_ = 24 * 60 * 60;
   std::string extension_;
   Json servers_ = Json::array();

@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -16,6 +17,8 @@ namespace Pexa {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
+
+std::atomic<FileFaultHook> fault_hook{nullptr};
 
 template <class SystemCall>
 auto RetryInterrupted(SystemCall call) {
@@ -49,6 +52,7 @@ void File::ReadBlocks(const std::function<void(ByteView)>& consume) {
 }
 
 void File::Write(ByteView bytes) {
+  ConsultFileFaultHook(FileStep::Write, path_);
   while (!bytes.empty()) {
     const ssize_t count =
         RetryInterrupted([&] { return ::write(descriptor_, bytes.data(), bytes.size()); });
@@ -58,6 +62,7 @@ void File::Write(ByteView bytes) {
 }
 
 void File::Sync() {
+  ConsultFileFaultHook(FileStep::Sync, path_);
   if (RetryInterrupted([&] { return ::fsync(descriptor_); }) < 0) Fail("sync");
 }
 
@@ -82,9 +87,16 @@ void WriteFileAtomically(const fs::path& path, ByteView content) {
 
 void CommitFile(const fs::path& partial, const fs::path& target) {
   File(partial, File::Mode::Read).Sync();
+  ConsultFileFaultHook(FileStep::Rename, target);
   std::error_code error;
   fs::rename(partial, target, error);
   if (error) throw IoError("cannot replace {}: {}", target.string(), error.message());
+}
+
+void SetFileFaultHook(FileFaultHook hook) { fault_hook.store(hook); }
+
+void ConsultFileFaultHook(FileStep step, const fs::path& path) {
+  if (const FileFaultHook hook = fault_hook.load()) hook(step, path);
 }
 
 void CreateFolder(const fs::path& folder) {

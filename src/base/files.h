@@ -54,6 +54,17 @@ inline void WriteFileAtomically(const fs::path& path, std::string_view content) 
 // file or the new one, never an empty one.
 void CommitFile(const fs::path& partial, const fs::path& target);
 
+// A seam for tests of what a disk does wrong. Before each write, sync and rename above (and each
+// write to the SDK's records) the hook, when one is set, is called with what is about to happen;
+// it fails the step by throwing IoError, or may end the process. None is set in the product. The
+// hook is called on whichever thread does the step, so it must be safe on any thread; set it while
+// no file work is in progress.
+enum class FileStep { Write, Sync, Rename };
+using FileFaultHook = void (*)(FileStep step, const fs::path& path);
+void SetFileFaultHook(FileFaultHook hook);
+// Calls the hook, if one is set.
+void ConsultFileFaultHook(FileStep step, const fs::path& path);
+
 // Creates a folder with its parents, unless it exists.
 void CreateFolder(const fs::path& folder);
 

@@ -158,6 +158,8 @@ ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& 
   if (!type) return nullptr;
   const VaryingKey& key = Key(ex);
   const std::scoped_lock lock(lock_);
+  // A row built before is the common case, and needs nothing more than finding it.
+  if (const Variant* built = FindBuilt(*type, id, key)) return built->row;
   try {
     if (binary_first) BinaryInfoChangeToDic(*type, id, key);
     StrInfoChangeToDic(*type, id, key);

@@ -93,7 +93,11 @@ std::shared_ptr<ILogger> LOGGER() { return Installed().load(); }
 
 void Init(std::shared_ptr<ILogger> logger) {
   const std::shared_ptr<ILogger> current = LOGGER();
-  if (logger && current && typeid(*logger) == typeid(*current)) return;
+  if (logger && current) {
+    const ILogger& wanted = *logger;
+    const ILogger& installed = *current;
+    if (typeid(wanted) == typeid(installed)) return;
+  }
   Installed().store(std::move(logger));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -12,6 +13,7 @@
 #include "sdk/foundation/record_store.h"
 #include "sdk/update/game_patch_sdk.h"
 #include "sdk/update/game_patch_sdk2.h"
+#include "support/rows.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -41,6 +43,7 @@ class Installed {
       CreateFolder(fs::path(cache + name).parent_path());
       WriteFileAtomically(cache + name, content);
       PexaHotUpdateDBUtl::Instance().Insert(name, md5, static_cast<int64_t>(content.size()), "");
+      paths.push_back(cache + name);
       second += md5 + "|" + name + "|" + size + "\n";
       first += "x|" + md5 + "|" + name + "|" + size + "\n";
     }
@@ -53,6 +56,7 @@ class Installed {
 
   std::string first;
   std::string second;
+  std::vector<std::string> paths;
 
  private:
   fs::path root_;
@@ -81,6 +85,30 @@ void FirstGenerationSelection(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(FirstGenerationSelection)->Unit(benchmark::kMillisecond);
+
+// The least a check can do: one stat of each listed file.
+void StatEachFile(benchmark::State& state) {
+  const std::vector<std::string>& paths = Data().paths;
+  for (auto _ : state) {
+    int64_t bytes = 0;
+    for (const std::string& path : paths) {
+      struct stat status{};
+      if (::stat(path.c_str(), &status) == 0) bytes += status.st_size;
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(StatEachFile)->Unit(benchmark::kMillisecond);
+
+const bool kFirst = Bench::AddRow({.work = "Find 20,000 listed files up to date (first generation)",
+                                   .measured = "FirstGenerationSelection",
+                                   .yardstick = "StatEachFile",
+                                   .target = 4});
+const bool kSecond = Bench::AddRow({.work = "The same (second generation)",
+                                    .measured = "SecondGenerationSelection",
+                                    .yardstick = "StatEachFile",
+                                    .target = 4});
 
 }  // namespace
 }  // namespace Pexa::PexaSpace

@@ -136,6 +136,7 @@ void PexaCore::Init(bool isDebug, std::string_view initUrl) {
   const std::shared_ptr<IChannel> channel = GetChannelSDK();
   if (!channel) throw StateError("the SDK has no channel; it must be prepared first");
   Log::EnableLog(isDebug || ToLower(channel->GetDebugConfig("logEnable")) == "true");
+  awaitingChannelInit = true;
   if (!initUrl.empty()) {
     Engine::Console::Log("initUrl is not null.");
     PexaSDKUrls::Init_Url = initUrl;
@@ -156,7 +157,12 @@ void PexaCore::Init(bool isDebug, std::string_view initUrl) {
 InterceptResult PexaCore::Intercept(int32_t code, const std::string& text) {
   switch (code) {
     case kInitSuc:
-      RequestAddresses(text);
+      if (awaitingChannelInit) {
+        awaitingChannelInit = false;
+        RequestAddresses(text);
+      } else {
+        Log::w("the channel reported its start again; the SDK is initialised already");
+      }
       return {false, code, text};
     case kAddressesReady:
       PexaUtils::StartNetMonitor();
@@ -215,8 +221,8 @@ void PexaCore::RequestAddresses(const std::string& text) {
 
 void PexaCore::GetInitExtraData() {
   const bool asked = PexaUtils::IsPureMiniGame(
-      [this] {
-        PexaJsBridge::Call("_getInitExtraData", "", [this](const JsText& err, const JsText& cfg) {
+      [] {
+        PexaJsBridge::Call("_getInitExtraData", "", [](const JsText& err, const JsText& cfg) {
           if (err) return RequestChannelExtra();
           Report(kExtraSuc, cfg.value_or(""));
         });

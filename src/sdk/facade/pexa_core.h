@@ -65,9 +65,12 @@ class PexaCore final : public IPexaCore {
   InterceptResult Intercept(int32_t code, const std::string& text);
   InterceptResult NotifyNative(int32_t code, const std::string& text);
   void RequestAddresses(const std::string& text);
-  void RequestChannelExtra();
+  static void RequestChannelExtra();
 
   std::shared_ptr<IChannel> channelSDK;
+  // Set by Init until the channel's first 101: one initialisation takes one address step, so the
+  // game receives one 101 even where two parts of the channel report their start.
+  bool awaitingChannelInit = false;
   Interceptor interceptor_;
   Interceptor notifier_;
 };

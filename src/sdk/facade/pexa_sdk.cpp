@@ -1,5 +1,7 @@
 #include "sdk/facade/pexa_sdk.h"
 
+#include <atomic>
+
 #include "engine/console.h"
 #include "sdk/facade/pexa_sdk_impl.h"
 #include "sdk/update/game_patch_sdk.h"
@@ -9,7 +11,8 @@
 namespace Pexa::PexaSpace::PexaSDK {
 namespace {
 
-bool isDebug = false;
+// Read by the foundation's workers through the SDK's context.
+std::atomic<bool> isDebug = false;
 
 PexaSDKImpl& Impl() { return PreparedSdk(); }
 
@@ -110,7 +113,7 @@ void GetServer(std::string serverId, std::vector<std::string> otherIds) {
   Impl().GetServer(std::move(serverId), std::move(otherIds));
 }
 
-void GetServerCharNum(std::vector<std::string> serverIds) {
+void GetServerCharNum(std::vector<OptionalText> serverIds) {
   Impl().GetServerCharNum(std::move(serverIds));
 }
 
@@ -145,8 +148,8 @@ void SetLanguage(PexaLangEnum langEnum) {
 void SetLanguage(std::string language) { Impl().SetLanguage(std::move(language)); }
 std::string GetLanguage() { return Impl().GetLanguage(); }
 std::map<std::string, std::string> GetUserInfo() { return Impl().GetUserInfo(); }
-OptionalText GetChannelId() { return Impl().GetChannelId(); }
-OptionalText GetSubChannelId() { return Impl().GetSubChannelId(); }
+std::string GetChannelId() { return Impl().GetChannelId(); }
+std::string GetSubChannelId() { return Impl().GetSubChannelId(); }
 void DeleteAccount() { Impl().DeleteAccount(); }
 void DeleteRoleInfoCache() { Impl().DeleteRoleInfoCache(); }
 
@@ -157,6 +160,8 @@ OptionalText ExtendFunc(std::string funcName, Json dictionary) {
 OptionalText ExtendFuncWithJson(std::string extendData) {
   return Impl().ExtendFuc(std::string_view(extendData));
 }
+
+bool DebugFlag() { return isDebug; }
 
 }  // namespace Pexa::PexaSpace::PexaSDK
 

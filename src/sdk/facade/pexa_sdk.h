@@ -68,7 +68,7 @@ void GetRecentServerAndRole();
 void GetServerList(bool getRoleInfo);
 void UnbindCharacter(std::string serverId, std::string roleId, std::string serverPath);
 void GetServer(std::string serverId, std::vector<std::string> otherIds);
-void GetServerCharNum(std::vector<std::string> serverIds);
+void GetServerCharNum(std::vector<OptionalText> serverIds);
 void LoginServer(std::string serverId);
 void ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo);
 // Throws FormatError for a role that cannot be decoded.
@@ -89,8 +89,8 @@ void SetLanguage(PexaLangEnum langEnum);
 void SetLanguage(std::string language);
 std::string GetLanguage();
 std::map<std::string, std::string> GetUserInfo();
-OptionalText GetChannelId();
-OptionalText GetSubChannelId();
+std::string GetChannelId();
+std::string GetSubChannelId();
 void DeleteAccount();
 void DeleteRoleInfoCache();
 

@@ -10,7 +10,14 @@
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/foundation/log.h"
+#include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
+#include "sdk/services/game_service_handler.h"
+#include "sdk/services/payment_handler.h"
+#include "sdk/services/pexa_config_handler.h"
+#include "sdk/services/pexa_real_name.h"
+#include "sdk/services/server_info_handler.h"
+#include "sdk/services/user_auth_handler.h"
 #include "sdk/ui/pexa_loading.h"
 #include "sdk/ui/shu_shu_sdk.h"
 #include "sdk/ui/tool_sdk.h"
@@ -28,8 +35,33 @@ bool Invalid(std::string_view method, int32_t code, std::string_view name, const
 
 Json TextArray(const std::vector<std::string>& texts) { return Json(texts); }
 
-void NoHandler(std::string_view operation) {
-  Log::e(fmt::format("PexaSDK has no handler that carries out {}", operation));
+Json TextArray(const std::vector<OptionalText>& texts) {
+  Json array = Json::array();
+  for (const OptionalText& text : texts) array.push_back(TextOrNull(text));
+  return array;
+}
+
+// The device facts of the game login, from the device tools.
+class ToolsDevice final : public ServiceDevice {
+ public:
+  std::string GetOSVersion() override { return ToolSDK::GetInstance().GetOSVersion().value_or(""); }
+  std::string GetCarrierType() override {
+    return ToolSDK::GetInstance().GetCarrierType().value_or("");
+  }
+  std::string GetNetworkType() override {
+    return ToolSDK::GetInstance().GetNetworkType().value_or("");
+  }
+  int32_t GetVersionCode() override { return ToolSDK::GetInstance().GetVersionCode(); }
+  bool IsRoot() override { return ToolSDK::GetInstance().IsRoot(); }
+  bool IsJailbreak() override { return ToolSDK::GetInstance().IsJailbreak(); }
+  // The engine does not report the device's memory.
+  int64_t SystemMemorySize() override { return 0; }
+  std::string DeviceType() override { return "Handheld"; }
+};
+
+void ShowRealNamePanel(RealNameCallbacks callbacks) {
+  PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
+                                std::move(callbacks.realNameClose));
 }
 
 }  // namespace
@@ -94,18 +126,35 @@ void PexaSDKImpl::PreInit() {
   Engine::Console::Log(Engine::GetHost().Info().language);
   Engine::Console::Log("PexaSDK版本:" + PexaGlobal::GetPexaSDKVersion());
   InstallSdkContext(std::make_shared<CoreSdkContext>(
-      CoreSdkContext::Callbacks{.isDebug = [] { return PexaSDK::IsDebug(); },
+      CoreSdkContext::Callbacks{.isDebug = &PexaSDK::DebugFlag,
                                 .showLoading = [] { PexaLoading::Instance().show(); },
                                 .hideLoading = [] { PexaLoading::Instance().hide(); }}));
   Base::PreInit();
   _pexaCore->PreInit();
+  // Each handler registers its interceptor as it is made, so this order is the hub's.
+  _userAuth = std::make_unique<UserAuthHandler>(
+      _pexaCore->GetChannelSDK(),
+      UserAuthHandler::Hooks{.showRealName = &ShowRealNamePanel,
+                             .loginChannel = [this] { LoginChannel(); }});
   _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
   _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
     ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
   });
+  _serverInfo = std::make_unique<ServerInfoHandler>();
+  _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
+                                                      std::make_shared<ToolsDevice>());
+  _payment = std::make_unique<PaymentHandler>(_pexaCore->GetChannelSDK());
+  _pexaConfiguration = std::make_unique<PexaConfigHandler>(std::make_shared<ToolsDevice>());
   _toolSDK.emplace();
   PexaSDKCode::CollectFailCode();
   PexaSDKInnerCode::CollectFailCode();
+}
+
+void PexaSDKImpl::InitOperation() {
+  const fs::path file =
+      Engine::GetHost().Info().streaming_assets_folder / "pexa-operation-config.txt";
+  PexaNetwork::Instance().DoGetLocalFileContent(
+      file.string(), [](const std::string& text) { PexaSDKCache::cps = text; });
 }
 
 void PexaSDKImpl::Init(bool isDebug, std::string initUrl) {
@@ -211,7 +260,7 @@ void PexaSDKImpl::LoginChannel() {
         Log::i("LoginChannel");
         Base::LoginChannel();
         Log::i("Login");
-        NoHandler("LoginChannel");
+        _userAuth->LoginChannel();
       },
       1);
 }
@@ -222,7 +271,7 @@ void PexaSDKImpl::GetRecentServerAndRole() {
       [this] {
         Log::i("GetRecentServerAndRole");
         Base::GetRecentServerAndRole();
-        NoHandler("GetRecentServerAndRole");
+        _serverInfo->GetRecentServerAndRole();
       },
       1);
 }
@@ -233,7 +282,7 @@ void PexaSDKImpl::GetServerList(bool getRoleInfo) {
       [this, getRoleInfo] {
         Log::i("GetServerList");
         Base::GetServerList(getRoleInfo);
-        NoHandler("GetServerList");
+        _serverInfo->GetServerList(getRoleInfo);
       },
       3);
 }
@@ -248,16 +297,16 @@ void PexaSDKImpl::GetServer(std::string serverId, std::vector<std::string> other
       [this, serverId = std::move(serverId), otherIds = std::move(otherIds)] {
         Log::i("GetServer");
         Base::GetServer(serverId, otherIds);
-        NoHandler("GetServer");
+        _serverInfo->GetServer(serverId, otherIds);
       },
       1);
 }
 
-void PexaSDKImpl::GetServerCharNum(std::vector<std::string> serverIds) {
+void PexaSDKImpl::GetServerCharNum(std::vector<OptionalText> serverIds) {
   Log::i("getCharNumOfServer");
   if (Invalid("GetServerCharNum", 2502, "serverIds", TextArray(serverIds))) return;
   Log::i("GetServerCharNum");
-  NoHandler("GetServerCharNum");
+  _serverInfo->GetServerCharNum(serverIds);
 }
 
 void PexaSDKImpl::LoginServer(std::string serverId) {
@@ -267,7 +316,7 @@ void PexaSDKImpl::LoginServer(std::string serverId) {
       [this, serverId = std::move(serverId)] {
         Log::i("LoginServer");
         Base::LoginServer(serverId);
-        NoHandler("LoginServer");
+        _gameService->LoginServer(serverId);
       },
       1);
 }
@@ -276,9 +325,9 @@ void PexaSDKImpl::ReportRecentLoginServer(std::string serverId) {
   if (Invalid("ReportRecentLoginServer", 2902, "serverId", serverId)) return;
   DebounceExecutor(
       "ReportRecentLoginServer",
-      [serverId = std::move(serverId)] {
+      [this, serverId = std::move(serverId)] {
         Log::i("ReportRecentLoginServer");
-        NoHandler("ReportRecentLoginServer");
+        _gameService->ReportRecentLoginServer(serverId);
       },
       false, 1, 4);
 }
@@ -292,7 +341,7 @@ void PexaSDKImpl::GetGameNotices(std::string langCode) {
         if (!PexaLangCode::IsValid(langCode, true)) {
           Log::w("传入了未预定义的语言类型(" + langCode + ")，请确认接入是否正确！");
         }
-        NoHandler("GetGameNotices");
+        _gameService->GetGameNotices(langCode);
       },
       3);
 }
@@ -300,7 +349,8 @@ void PexaSDKImpl::GetGameNotices(std::string langCode) {
 void PexaSDKImpl::ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo) {
   Log::i("ReportRoleInfo");
   PexaUtils::checkNotNullParameter(roleInfo, "roleInfo");
-  DebounceExecutor("ReportRoleInfo", [roleInfo] { NoHandler("ReportRoleInfo"); }, false, 2, 4);
+  DebounceExecutor(
+      "ReportRoleInfo", [this, roleInfo] { _gameService->ReportRoleInfo(*roleInfo); }, false, 2, 4);
   if (const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK()) {
     channel->ReportRoleInfoToChannel(*roleInfo);
   }
@@ -319,22 +369,22 @@ void PexaSDKImpl::UnbindCharacter(std::string serverId, std::string roleId,
   }
   SerialExecutor(
       "UnbindCharacter", 2402,
-      [serverId = std::move(serverId), roleId = std::move(roleId),
+      [this, serverId = std::move(serverId), roleId = std::move(roleId),
        serverPath = std::move(serverPath)] {
         Log::i("UnbindCharacter");
-        NoHandler("UnbindCharacter");
+        _userAuth->UnbindCharacter(serverId, roleId, serverPath);
       },
       1);
 }
 
 bool PexaSDKImpl::Logout() {
   Log::i("Logout");
-  return false;
+  return _userAuth && _userAuth->Logout();
 }
 
 bool PexaSDKImpl::SwitchLogin() {
   Log::i("SwitchLogin");
-  return false;
+  return _userAuth && _userAuth->SwitchLogin();
 }
 
 bool PexaSDKImpl::Exit() {
@@ -345,7 +395,7 @@ bool PexaSDKImpl::Exit() {
 void PexaSDKImpl::GetAppInfo() {
   Log::i("GetAppInfo");
   Base::GetAppInfo();
-  NoHandler("GetAppInfo");
+  _pexaConfiguration->GetAppInfo();
 }
 
 void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode) {
@@ -360,7 +410,7 @@ void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode
         if (currencyCode && !PexaCurrencyCode::IsValid(*currencyCode, true)) {
           Log::w("传入了未预定义的币种类型(" + *currencyCode + ")，请确认接入是否正确！");
         }
-        NoHandler("GetProductList");
+        _payment->GetProductList(langCode, currencyCode);
       },
       3);
 }
@@ -374,9 +424,9 @@ void PexaSDKImpl::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
   PexaUtils::checkNotNullParameter(payInfo, "payInfo");
   SerialExecutor(
       "Pay", 122,
-      [payInfo = std::move(payInfo)] {
+      [this, payInfo = std::move(payInfo)] {
         Log::i("Pay " + payInfo->Id.value_or("null"));
-        NoHandler("Pay");
+        _payment->Pay(payInfo);
       },
       1);
 }
@@ -414,30 +464,31 @@ OptionalText PexaSDKImpl::ExtendFuc(std::string_view extendData) {
 
 void PexaSDKImpl::ShowExitDialog() { _pexaCore->ShowExitDialog(); }
 
-void PexaSDKImpl::SetLanguage(std::string language) {
-  PexaLocalizationManager::SetLanguage(language);
-}
+void PexaSDKImpl::SetLanguage(std::string language) { _pexaConfiguration->SetLanguage(language); }
 
 std::string PexaSDKImpl::GetLanguage() { return PexaLocalizationManager::GetLanguage(); }
 
 std::map<std::string, std::string> PexaSDKImpl::GetUserInfo() {
-  NoHandler("GetUserInfo");
-  return {};
+  std::map<std::string, std::string> info;
+  if (!_pexaConfiguration) return info;
+  const Json user = _pexaConfiguration->GetUserInfo();
+  for (const auto& [key, value] : user.items()) info.emplace(key, TextOf(value));
+  return info;
 }
 
-OptionalText PexaSDKImpl::GetChannelId() {
+std::string PexaSDKImpl::GetChannelId() {
   const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
-  return channel ? channel->GetChannelId() : std::nullopt;
+  return channel ? _pexaConfiguration->GetChannelId(*channel) : std::string();
 }
 
-OptionalText PexaSDKImpl::GetSubChannelId() {
+std::string PexaSDKImpl::GetSubChannelId() {
   const std::shared_ptr<IChannel> channel = _pexaCore->GetChannelSDK();
-  return channel ? channel->GetSubChannelId() : std::nullopt;
+  return channel ? _pexaConfiguration->GetSubChannelId(*channel) : std::string();
 }
 
-void PexaSDKImpl::DeleteAccount() { NoHandler("DeleteAccount"); }
+void PexaSDKImpl::DeleteAccount() { _pexaConfiguration->DeleteAccount(); }
 
-void PexaSDKImpl::DeleteRoleInfoCache() { NoHandler("DeleteRoleInfoCache"); }
+void PexaSDKImpl::DeleteRoleInfoCache() { _serverInfo->DeleteRoleInfoCache(); }
 
 bool PexaSDKImpl::IsTestChannel() {
   const std::shared_ptr<IChannel> channel = CurrentChannel();

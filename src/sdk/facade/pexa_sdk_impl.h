@@ -32,6 +32,11 @@
 namespace Pexa::PexaSpace {
 
 class AssetsUpdateHandler;
+class IGameService;
+class IPayment;
+class IPexaConfiguration;
+class IServerInfo;
+class IUserAuth;
 
 // The three tables of shapers by operation name, each shaper made on the first call of its name.
 class ShapedCalls {
@@ -147,7 +152,7 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   void GetRecentServerAndRole() override;
   void GetServerList(bool getRoleInfo) override;
   void GetServer(std::string serverId, std::vector<std::string> otherIds) override;
-  void GetServerCharNum(std::vector<std::string> serverIds);
+  void GetServerCharNum(std::vector<OptionalText> serverIds);
   void LoginServer(std::string serverId) override;
   void ReportRecentLoginServer(std::string serverId);
   void GetGameNotices(std::string langCode) override;
@@ -174,8 +179,9 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   void SetLanguage(std::string language);
   std::string GetLanguage();
   std::map<std::string, std::string> GetUserInfo();
-  OptionalText GetChannelId();
-  OptionalText GetSubChannelId();
+  // The empty text without a channel.
+  std::string GetChannelId();
+  std::string GetSubChannelId();
   void DeleteAccount();
   void DeleteRoleInfoCache();
 
@@ -186,13 +192,27 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   IPexaCore& Core() { return *_pexaCore; }
 
  private:
+  // Reads the packaged operation settings "pexa-operation-config.txt" of the streaming assets
+  // into the login-state cache. Nothing calls it at present.
+  void InitOperation();
+
   std::unique_ptr<IPexaCore> _pexaCore;
+  std::unique_ptr<IUserAuth> _userAuth;
   std::unique_ptr<AssetsUpdateHandler> _assetsUpdate;
+  std::unique_ptr<IServerInfo> _serverInfo;
+  std::unique_ptr<IGameService> _gameService;
+  std::unique_ptr<IPayment> _payment;
+  std::unique_ptr<IPexaConfiguration> _pexaConfiguration;
   std::optional<ToolSDKHandler> _toolSDK;
 };
 
 // The implementation, prepared on the first use of the facade since the engine started: made,
 // then pre-initialised.
 PexaSDKImpl& PreparedSdk();
+
+namespace PexaSDK {
+// The debug flag as it stands, without preparing the SDK. Any thread.
+bool DebugFlag();
+}  // namespace PexaSDK
 
 }  // namespace Pexa::PexaSpace

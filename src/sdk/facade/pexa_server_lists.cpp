@@ -72,6 +72,14 @@ const std::string& CenterDomain() {
   return domain;
 }
 
+// Whether the address that the base of the list addresses would come from is there. Nothing
+// calls it at present.
+[[maybe_unused]] bool checkIsInitialize() {
+  const std::string& source =
+      PexaSDKImpl::IsTestChannel() ? PexaSDKUrls::Init_Url : PexaSDKUrls::Center_Domain;
+  return !IsBlank(source);
+}
+
 std::string ListUrl(std::string_view word) {
   return fmt::format("{}/api/p{}/{}/o_system/{}", CenterDomain(), PexaSDKCache::channel_id, word,
                      PexaGlobal::systemTag);

@@ -36,7 +36,8 @@ std::optional<std::string> SqlRow::Text(int column) const {
 
 int64_t SqlRow::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
-SqliteDatabase::SqliteDatabase(const fs::path& file) : connection_(Open(file), sqlite3_close) {
+SqliteDatabase::SqliteDatabase(const fs::path& file)
+    : file_(file), connection_(Open(file), sqlite3_close) {
   sqlite3_busy_timeout(connection_.get(), kBusyMilliseconds);
   sqlite3_extended_result_codes(connection_.get(), 1);
   Execute("PRAGMA journal_mode=WAL");
@@ -76,6 +77,7 @@ void SqliteDatabase::Run(std::string_view sql, std::initializer_list<SqlValue> p
         parameter);
     if (code != SQLITE_OK) Fail("bind a parameter of");
   }
+  if (!sqlite3_stmt_readonly(statement)) ConsultFileFaultHook(FileStep::Write, file_);
   JoinBatch(statement);
   for (;;) {
     const int code = sqlite3_step(statement);
@@ -101,8 +103,14 @@ bool SqliteDatabase::HasColumn(std::string_view table, std::string_view column) 
 void SqliteDatabase::EndBatch() {
   if (batch_depth_ == 0 || --batch_depth_ > 0) return;
   if (sqlite3_get_autocommit(connection_.get())) return;
-  if (sqlite3_exec(connection_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
-  const std::string reason = sqlite3_errmsg(connection_.get());
+  std::string reason;
+  try {
+    ConsultFileFaultHook(FileStep::Sync, file_);
+    if (sqlite3_exec(connection_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    reason = sqlite3_errmsg(connection_.get());
+  } catch (const IoError& error) {
+    reason = error.what();
+  }
   sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   throw IoError("cannot commit the records: {}", reason);
 }

@@ -47,7 +47,8 @@ class SqliteDatabase {
   ~SqliteDatabase();
 
   // Runs one statement with its parameters bound in order and hands each row of its result to
-  // `row`. A statement that writes while a batch is open joins the batch's transaction.
+  // `row`. A statement that writes while a batch is open joins the batch's transaction. Each one
+  // that writes, and each commit of a batch, consults the file fault hook of base/files.h.
   void Run(std::string_view sql, std::initializer_list<SqlValue> parameters = {},
            const RowHandler& row = {});
 
@@ -71,6 +72,7 @@ class SqliteDatabase {
   void JoinBatch(sqlite3_stmt* statement);
   [[noreturn]] void Fail(std::string_view action) const;
 
+  fs::path file_;
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection_;
   std::map<std::string, StatementHandle, std::less<>> statements_;
   int batch_depth_ = 0;

@@ -15,6 +15,7 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
+#include "sdk/services/server_list.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -37,6 +38,22 @@ std::string ReadRoleCache(std::string_view kind, const std::string& uid) {
 void StoreRoleCache(std::string_view kind, const std::string& uid, const std::string& text) {
   PexaPrefs::Instance().SetString(std::string(kind) + uid, text);
   Log::i("stored role answer {} of the user", kind);
+}
+
+// The answer's servers as objects. Here a row longer than its header is an error, and so is a
+// list that is missing.
+Json ServerRows(const Json& data) {
+  const Json& header = Member(data, "server_header");
+  if (header.is_array()) {
+    for (const Json& row : Member(data, "server_list")) {
+      if (row.is_array() && row.size() > header.size()) {
+        throw FormatError("a server row is longer than its header");
+      }
+    }
+  }
+  Json servers = PexaUtils::ExpandServerList(data);
+  if (!servers.is_array()) throw FormatError("the answer's \"server_list\" is no list");
+  return servers;
 }
 
 std::string AppVersion() { return Engine::GetHost().Info().app_version; }
@@ -242,7 +259,7 @@ void ServerInfoHandler::OnServerListAnswer(const std::string& uid, bool getRoleI
   if (!bean.IsSuccess()) return Report(Inner::Get_Server_List_Fail, bean.Msg);
   const Json& data = DataOf(bean);
   auto query = std::make_shared<ServerListQuery>(ServerListQuery{.uid = uid});
-  Json servers = ExpandServerList(data);
+  Json servers = ServerRows(data);
   server_list = ToJsonText(servers);
   query->result["server_list"] = std::move(servers);
   query->result["rnd_num"] = Required(data, "rnd_num");

@@ -65,23 +65,4 @@ const Json& DataOf(const PexaNetworkBean& bean) {
   return *bean.Data;
 }
 
-Json ExpandServerList(const Json& data) {
-  const Json& list = Member(data, "server_list");
-  if (!list.is_array()) throw FormatError("the answer's \"server_list\" is no list");
-  const Json& header = Member(data, "server_header");
-  if (header.is_null()) return list;
-  if (!header.is_array()) throw FormatError("the answer's \"server_header\" is no list");
-  Json servers = Json::array();
-  for (const Json& row : list) {
-    if (!row.is_array()) throw FormatError("a server row is no list");
-    if (row.size() > header.size()) throw FormatError("a server row is longer than its header");
-    Json server = Json::object();
-    for (size_t column = 0; column < row.size(); ++column) {
-      server[TextOf(header[column])] = row[column];
-    }
-    servers.push_back(std::move(server));
-  }
-  return servers;
-}
-
 }  // namespace Pexa::PexaSpace

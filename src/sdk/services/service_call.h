@@ -53,12 +53,6 @@ struct ServiceCall {
 // onError or onBroken throws is logged and dropped.
 void PostService(ServiceCall call);
 
-// The data's "server_list" as a list of objects. With "server_header" each row is a list of
-// values that are named by the header's columns in their positions, a later equal name replacing
-// an earlier one; a short row gives fewer keys. Without it the list stands as it is. Throws
-// FormatError for a list that is missing, a row that is no list or one longer than the header.
-Json ExpandServerList(const Json& data);
-
 // Reports a result to the SDK's result hub.
 void Report(int32_t code, std::string text);
 

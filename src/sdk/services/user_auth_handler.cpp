@@ -15,6 +15,7 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
+#include "sdk/services/pexa_real_name.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -36,6 +37,11 @@ std::string TextOrEmpty(const Json& object, std::string_view key) {
   return TextOf(Member(object, key));
 }
 
+void ShowPanel(RealNameCallbacks callbacks) {
+  PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
+                                std::move(callbacks.realNameClose));
+}
+
 }  // namespace
 
 UserAuthHandler::UserAuthHandler(std::shared_ptr<IChannel> channel, Hooks hooks)
@@ -43,6 +49,7 @@ UserAuthHandler::UserAuthHandler(std::shared_ptr<IChannel> channel, Hooks hooks)
       hooks_(std::move(hooks)),
       interceptor_(
           [this](int32_t code, const std::string& text) { return Intercept(code, text); }) {
+  if (!hooks_.showRealName) hooks_.showRealName = ShowPanel;
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_,
       {Code::Login_Suc, Code::Switch_Account_Suc, Code::Login_Suc_To_Game, Code::Logout_Suc,
@@ -100,6 +107,9 @@ bool UserAuthHandler::CheckAutoLogin() {
 }
 
 void UserAuthHandler::AutoLogin() {
+  // The channel data of an earlier login may be another user's: nothing is posted again for this
+  // one.
+  cacheLoginData.reset();
   Json params = Json::object();
   params["device_id"] = PexaUtils::GetDeviceId();
   params["login_token"] = PexaPrefs::Instance().GetString(TokenKey(), "").value_or("");
@@ -292,10 +302,6 @@ void UserAuthHandler::DealFCM(const Json& data, const GateInfo& gates,
 
 void UserAuthHandler::OpenRealNamePanel() {
   Report(Inner::Real_Name_Start, "");
-  if (!hooks_.showRealName) {
-    Log::e("no real-name panel can be shown");
-    return Refuse(Inner::Login_Block_With_FCM, "REAL_NAME_FAIL");
-  }
   // The panel's answers count once: after a verdict, later ones are dropped.
   auto open = std::make_shared<bool>(true);
   hooks_.showRealName(

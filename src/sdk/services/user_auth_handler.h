@@ -44,7 +44,7 @@ enum class LoginGateState { None, Pending, Refused, Passed };
 class UserAuthHandler : public IUserAuth {
  public:
   struct Hooks {
-    // Opens the real-name panel. Without it a login that needs the panel ends as closed.
+    // Opens the real-name panel; without it the SDK's own panel opens.
     ShowRealName showRealName;
     // Starts the login again through the implementation's serial executor; without it the
     // handler's own LoginChannel runs.

@@ -195,7 +195,14 @@ void GamePatchSDK2::StartHotUpdate() {
       .onSuc =
           [this, hotVer, run](const std::string& saveDir) {
             isDowning = false;
-            PexaPrefs::Instance().SetString("pexa-local-hot-version", hotVer);
+            try {
+              PexaPrefs::Instance().SetString("pexa-local-hot-version", hotVer);
+            } catch (const std::exception& error) {
+              // Without the version the update is not complete: the game hears of a failure.
+              Log::e("download patch failed: {}", error.what());
+              listeners.Report(&L::OnDownloadGamePatchFail, std::string(error.what()));
+              return EndDownload(run);
+            }
             Log::w("download patch suc,path=" + saveDir);
             listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
             EndDownload(run);

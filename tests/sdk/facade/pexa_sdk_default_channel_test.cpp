@@ -38,6 +38,16 @@ TEST_F(DefaultChannelTest, InitFetchesTheAddressesAndHandsTheGameItsLaunchData) 
   EXPECT_EQ(PexaSDKCache::GameExtraData, R"({"notice":"hi"})");
 }
 
+TEST_F(DefaultChannelTest, TheFirstUseOfTheFacadePreparesTheSDK) {
+  EXPECT_FALSE(PexaSpace::PexaSDK::IsDebug());
+  EXPECT_EQ(host.Logged("PexaSDK is in the process of being prepared"), 1);
+  ASSERT_NE(PexaSpace::CurrentChannel(), nullptr);
+  EXPECT_EQ(PexaSpace::CurrentChannel()->GetInitUrl(), server.Url(kInitPath));
+  EXPECT_EQ(host.Logged("未找到PexaSDK的native代码，执行默认渠道逻辑！！"), 1);
+  PexaSpace::PexaSDK::GetLanguage();
+  EXPECT_EQ(host.Logged("PexaSDK is in the process of being prepared"), 1);
+}
+
 TEST_F(DefaultChannelTest, InitAtAGivenAddress) {
   server.On("/elsewhere", StandIn::Reply{.body = initAnswer});
   Start(server.Url("/elsewhere"));
@@ -97,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "INIT_FAIL"},
         FailedInit{"Unreachable", [](Json) { return StandIn::Reply{.status = 500}; }, "INIT_FAIL"}),
     [](const ::testing::TestParamInfo<FailedInit>& info) { return std::string(info.param.name); });
+
+TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
+  Start();
+  server.On("/channel_extra_url",
+            StandIn::Reply{.body = R"({"status":1,"msg":"","data":{"from":"ad"}})"});
+  PexaSpace::PexaSDK::GetInitExtraData();
+  EXPECT_EQ(Await(2201), R"({"from":"ad"})");
+  EXPECT_FALSE(server.Requests("/channel_extra_url")[0].Param("f_sign").empty());
+
+  server.On("/channel_extra_url", StandIn::Reply{.body = R"({"status":0,"msg":"无","data":{}})"});
+  Advance(1.1);
+  PexaSpace::PexaSDK::GetInitExtraData();
+  EXPECT_EQ(Await(2202), "无");
+}
 
 TEST_F(DefaultChannelTest, ExtensionFunctionsAnswerWithTheMock) {
   Start();

@@ -74,10 +74,18 @@ TEST_F(GameServiceTest, FailedGameLoginsAnswer1402) {
   handler.LoginServer("s7");
   EXPECT_THAT(Until({1402}), ElementsAre(Result{1402, Text("NEED_LOGIN")}));
 
-  // A login that the real-name gate refused is no login, though the user's ids are known.
+  // A login that waits for the real-name panel, or that it refused, is no login, though the
+  // user's ids are known.
   service.SetGates({.realname_switch = 1, .real_name_url = "u", .real_name_status_url = "s"});
-  EXPECT_EQ(LogIn().first, 112);
+  auth.emplace(channel, UserAuthHandler::Hooks{});
+  channel->loginData = R"({"uid":"u1","token":"t"})";
+  auth->LoginChannel();
+  StepUntil(PanelShows);
   EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
+  handler.LoginServer("s7");
+  EXPECT_THAT(Until({1402}), ElementsAre(Result{1402, Text("NEED_LOGIN")}));
+  Visible<Engine::Button>("Panel/CloseBtn").Click();
+  EXPECT_THAT(Until({112}), ElementsAre(Result{112, Text("REAL_NAME_FAIL")}));
   handler.LoginServer("s7");
   EXPECT_THAT(Until({1402}), ElementsAre(Result{1402, Text("NEED_LOGIN")}));
   EXPECT_THAT(Requests("login"), IsEmpty());

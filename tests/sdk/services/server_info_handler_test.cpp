@@ -1,6 +1,5 @@
 #include "sdk/services/server_info_handler.h"
 
-#include "sdk/services/service_call.h"
 #include "sdk/services/service_fixture.h"
 
 namespace Pexa::PexaSpace {
@@ -110,20 +109,20 @@ TEST_F(ServerInfoTest, TheServerListComesWithOrWithoutTheUsersRoles) {
 }
 
 TEST_F(ServerInfoTest, ColumnarListsExpandAndBadOnesFail) {
-  const Json data = ParseJson(
-      R"({"server_header":["server_id","name"],"server_list":[[1,"a"],[2]],"rnd_num":1})");
-  EXPECT_EQ(ExpandServerList(data), ParseJson(R"([{"server_id":1,"name":"a"},{"server_id":2}])"));
-  for (const char* bad : {R"({"server_header":["server_id"],"server_list":[[1,2]]})",
-                          R"({"server_header":["server_id"],"server_list":[{}]})", R"({})"}) {
-    EXPECT_THROW(ExpandServerList(ParseJson(bad)), FormatError) << bad;
-  }
-
-  service.Server().On("/api/p1/server_list/o_system/android",
-                      StandIn::Reply{.body = R"({"status":1,"msg":"","data":{"server_list":[]}})"});
+  service.SetServers(ParseJson(R"([{"server_id":1,"name":"a"},{"server_id":2}])"), true);
   handler.GetServerList(false);
-  EXPECT_THAT(Until({1201, 1202}), ElementsAre(Result{1202, Text("GET_SERVERLIST_FAIL")}));
+  EXPECT_EQ(ParseJson(Until({1201, 1202}).at(0).second)["server_list"],
+            ParseJson(R"([{"server_id":1,"name":"a"},{"server_id":2,"name":null}])"));
+  for (const char* bad : {R"({"server_header":["server_id"],"server_list":[[1,2]],"rnd_num":1})",
+                          R"({"server_header":["server_id"],"server_list":[{}],"rnd_num":1})",
+                          R"({"rnd_num":1})", R"({"server_list":[]})"}) {
+    service.Server().On(
+        "/api/p1/server_list/o_system/android",
+        StandIn::Reply{.body = std::string(R"({"status":1,"msg":"","data":)") + bad + "}"});
+    handler.GetServerList(false);
+    EXPECT_THAT(Until({1201, 1202}), ElementsAre(Result{1202, Text("GET_SERVERLIST_FAIL")})) << bad;
+  }
 }
-
 TEST_F(ServerInfoTest, AServerQueryAsksForAtMostFiveServers) {
   const std::vector<std::string> others = {"2", "3", "4", "5", "6"};
   for (const size_t count : {5u, 4u, 0u}) {

@@ -20,6 +20,7 @@
 #include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/core/result_listener.h"
+#include "sdk/foundation/pexa_timmer.h"
 #include "sdk/foundation/test_context.h"
 #include "sdk/services/service_hooks.h"
 #include "sdk/services/user_auth_handler.h"
@@ -105,6 +106,7 @@ class ServiceTest : public Testing::EngineTest {
     context->params["Pexa_App_Key"] = std::string(kAppKey);
     InstallSdkContext(context);
     PexaLocalizationManager::GetInstance();
+    PexaTimmer::Instance().StartTimmer();
     PexaSDKBridge::GetInstance();
     PexaListenerHandler::Instance().SetListener(game, false);
     PexaSDKUrls::Center_Domain = service.Url();
@@ -153,6 +155,8 @@ class ServiceTest : public Testing::EngineTest {
     auth->LoginChannel();
     return Until({111, 112}).back();
   }
+
+  static bool PanelShows() { return Engine::FindObject("PexaRealNameDialogView/Panel"); }
 
   static std::string Text(std::string_view key) {
     return PexaLocalizationManager::GetLocalText(key);

@@ -1,8 +1,11 @@
 #include "sdk/services/user_auth_handler.h"
 
+#include "engine/deployment_settings.h"
+#include "engine/widgets.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
 #include "sdk/services/service_fixture.h"
+#include "services/real_name_service.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -182,6 +185,34 @@ TEST_F(UserAuthTest, TheRealNamePanelHoldsTheLoginUntilItsVerdict) {
   EXPECT_EQ(direct.Param("device_id"), host.info.device_id);
   EXPECT_FALSE(direct.Param("direct_login_token").empty());
   EXPECT_EQ(PexaSDKCache::fangchenmi_flag, 1);
+}
+
+// The SDK's own panel against the real-name service: the user types a name and a card number,
+// and the verified user's login goes on to the game.
+TEST_F(UserAuthTest, TheRealPanelVerifiesTheUserAndTheLoginGoesOn) {
+  const std::string secret = "Secret0123456789abc";
+  Engine::Settings().realNameSecret = secret;
+  StandIn::RealNameService realName{secret};
+  service.SetVerifier(
+      [&realName](const std::string& uid) { return realName.Verified().contains(uid); });
+  service.SetGates({.realname_switch = 1,
+                    .real_name_url = realName.SubmitUrl(),
+                    .real_name_status_url = realName.StatusUrl()});
+  handler.reset();
+  handler.emplace(channel, UserAuthHandler::Hooks{});
+  handler->LoginChannel();
+  StepUntil(PanelShows);
+  Visible<Engine::InputField>("Panel/NameInput").SetText("张三");
+  Visible<Engine::InputField>("Panel/CardInput").SetText("11010519491231002X");
+  Visible<Engine::Button>("Panel/SubmitBtn").Click();
+  const std::vector<Result> results = Until({111, 112});
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].first, 111);
+  EXPECT_FALSE(PanelShows());
+  EXPECT_EQ(Requests("direct_login").size(), 1u);
+  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Passed);
+  EXPECT_EQ(host.Logged("11010519491231002X"), 0);
+  EXPECT_EQ(host.Logged(secret), 0);
 }
 
 TEST_F(UserAuthTest, TheAntiAddictionGateBlocksOnlyWhenItIsOn) {

@@ -1,0 +1,84 @@
+// The whole road of a game through the SDK's facade on the fallback channel, in a native build and
+// in a pure mini-game with a stand-in host page: initialisation, hot update, login through the
+// account module's view, server list, game-server login, goods, payment and logout.
+#include "minigame/stand_in_page.h"
+#include "road_fixture.h"
+#include "support/engine_test.h"
+
+namespace Pexa::Testing {
+namespace {
+
+namespace PexaSDK = PexaSpace::PexaSDK;
+using ::testing::Pair;
+
+// The fallback channel has no packaged application key: its requests are signed with none.
+class DefaultRoadTest : public Road<EngineTest> {
+ protected:
+  DefaultRoadTest() : Road("") { ServeHotUpdate("1"); }
+};
+
+TEST_F(DefaultRoadTest, FromInitToLogout) {
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  EXPECT_EQ(Next({101, 102}).first, 101);
+  HotUpdate();
+  AccountLogin();
+  EXPECT_FALSE(PexaSDK::GetUserInfo()["pexa_uid"].empty());
+  EXPECT_EQ(PexaSDK::GetChannelId(), "1");
+  PexaSDK::GetAppInfo();
+  const auto [app, info] = Next({1701, 1702});
+  EXPECT_EQ(app, 1701) << info;
+  Servers();
+  FallbackGoodsPayAndLogout();
+}
+
+class MiniGameRoadTest : public Road<EngineTest> {
+ protected:
+  MiniGameRoadTest() : Road("") {
+    host.info.is_pure_mini_game = true;
+    host.page = &page;
+    ServeHotUpdate("1");
+  }
+
+  // The number of the page's last call of the function, once it has come.
+  int32_t CallOf(std::string_view name) {
+    StepUntil([&] {
+      return std::ranges::any_of(page.calls, [&](const auto& call) { return call.name == name; });
+    });
+    int32_t id = 0;
+    for (const StandInPage::Call& call : page.calls) {
+      if (call.name == name) id = call.callback_id;
+    }
+    return id;
+  }
+
+  StandInPage page;
+};
+
+TEST_F(MiniGameRoadTest, FromInitToLogout) {
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  StandInPage::Answer(fmt::format(R"({{"id":{},"err":null,"args":null}})", CallOf("init")));
+  EXPECT_EQ(Next({101, 102}).first, 101);
+
+  PexaSDK::GetInitExtraData();
+  StandInPage::Answer(fmt::format(R"({{"id":{},"err":null,"args":"{{\"from\":\"ad\"}}"}})",
+                                  CallOf("_getInitExtraData")));
+  EXPECT_THAT(Next({2201, 2202}), Pair(2201, R"({"from":"ad"})"));
+
+  StandInPage::Tell(R"({"funcName":"share","err":"","args":"done"})");
+  EXPECT_THAT(
+      Next({151, 152}),
+      Pair(152, R"({"func_name":"share","result":"done","methodName":"share","data":"done"})"));
+
+  HotUpdate();
+  AccountLogin();
+  Servers();
+  FallbackGoodsPayAndLogout();
+  // The page's start and the account module's both reported 101; the game saw one.
+  EXPECT_EQ(std::ranges::count(listener->Results(), 101, &std::pair<int32_t, std::string>::first),
+            1);
+}
+
+}  // namespace
+}  // namespace Pexa::Testing
