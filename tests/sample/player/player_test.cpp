@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "base/files.h"
 #include "base/json.h"
+#include "services/game_server.h"
 #include "services/loopback_server.h"
 #include "support/temporary_folder.h"
 
@@ -98,6 +100,57 @@ TEST_F(PlayerTest, RunsTheStartUpThenTheScriptUntilItQuits) {
   EXPECT_EQ(outcome.out, "loaded\ninit\nstart\nupdates\tinteger\t1.0\n");
   EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.Init"));
   EXPECT_EQ(server.Requests("/api/p1/init/o_system/android").size(), 1u);
+}
+
+// Opens a link over TCP and, once it is ready, one over WebSocket (the registry drops links that
+// are still connecting when it opens another); sends a frame on each and quits when both have come
+// back.
+constexpr std::string_view kLinkGame = R"(
+local game = {{frames = 0, echoes = 0}}
+function game:GameStart()
+  SdkInterface.Instance:SetLuaCallBack(self, function(owner, code, data) print("sdk", code) end)
+  Connect.CreatorConnect = function(host, port)
+    if port == {tcp} then return ProxyTcpSocket(host, port) end
+    return ProxyWebSocket(host, port, false)
+  end
+  DataAccess.ReceiveSendHandler = function(cmd, number, bytes, sign)
+    if cmd == 0 then
+      DataAccess.AccessByLua(7, ErlConnect.SerialNumber, "hello " .. sign, sign)
+      if sign == 1 then game.Open(2, {ws}) end
+    elseif cmd == 7 then
+      print(bytes)
+      game.echoes = game.echoes + 1
+      if game.echoes == 2 then Engine.Quit(0) end
+    end
+  end
+  ConnectManager.manager():init()
+  game.Open(1, {tcp})
+end
+function game.Open(sign, port)
+  local link = ErlConnectFactory.GetInstance():openConnect("127.0.0.1", port)
+  link.ConnetSign = sign
+  link:OpenConnet(0)
+end
+function game:GameUpdate(time)
+  ConnectManager.manager():Update(time / 1000)
+  self.frames = self.frames + 1
+  if self.frames > 2000 then Engine.Quit(3) end
+end
+return game
+)";
+
+TEST_F(PlayerTest, AScriptExchangesFramesOverTcpAndWebSocket) {
+  StandIn::GameServer tcp{{.transport = StandIn::GameServer::Transport::Tcp}};
+  StandIn::GameServer ws{{.transport = StandIn::GameServer::Transport::WebSocket}};
+  WriteGame(fmt::format(kLinkGame, fmt::arg("tcp", tcp.Port()), fmt::arg("ws", ws.Port())),
+            Launch());
+  const Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("sdk\t50\n"));
+  EXPECT_THAT(outcome.out, HasSubstr("hello 1\n"));
+  EXPECT_THAT(outcome.out, HasSubstr("hello 2\n"));
+  EXPECT_EQ(tcp.Requests().size(), 1u);
+  EXPECT_EQ(ws.Requests().size(), 1u);
 }
 
 TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
