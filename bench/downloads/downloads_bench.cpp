@@ -3,17 +3,6 @@
 // workers, against five bare libcurl threads that hash, sync and rename each file as the workers
 // do, and against aria2c -j5 checking each file's MD5. Each run starts from an empty target
 // folder, once, since one run writes hundreds of megabytes.
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +10,16 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -157,7 +156,8 @@ std::string WritePackage(const fs::path& archive, int entries, size_t entry_byte
         state ^= state << 17;
         chunk[i] = static_cast<char>(state);
       }
-      out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), entry_bytes - written)));
+      out.write(chunk.data(),
+                static_cast<std::streamsize>(std::min(chunk.size(), entry_bytes - written)));
     }
     out.close();
     zip_source_t* source = zip_source_file(zip, piece.c_str(), 0, 0);
@@ -171,8 +171,8 @@ std::string WritePackage(const fs::path& archive, int entries, size_t entry_byte
   Digest digest(Digest::Kind::Md5);
   std::ifstream in(archive, std::ios::binary);
   while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    digest.Add(ByteView(reinterpret_cast<const uint8_t*>(chunk.data()),
-                        static_cast<size_t>(in.gcount())));
+    digest.Add(
+        ByteView(reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<size_t>(in.gcount())));
   }
   return digest.FinishHex();
 }
@@ -224,13 +224,17 @@ void PackagePeakMemory(benchmark::State& state) {
   fs::remove(Server().Files() / name);
 }
 // The small package first, and both before anything here starts a thread.
-BENCHMARK(PackagePeakMemory)->Arg(10)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(PackagePeakMemory)
+    ->Arg(10)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void PexaDownloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
-  Engine::HeadlessHost host({.persistent_data_folder = Server().DataFolder(),
-                             .app_version = "1.0"});
+  Engine::HeadlessHost host(
+      {.persistent_data_folder = Server().DataFolder(), .app_version = "1.0"});
   Engine::Runtime runtime(host);
   for (auto _ : state) {
     const fs::path target = Server().Target();
@@ -239,8 +243,8 @@ void PexaDownloads(benchmark::State& state) {
       beans.emplace_back(Server().Url(file.name), (target / file.name).string(), file.md5,
                          file.name, file.size);
     }
-    auto task = std::make_shared<DownloadTask>("bench", target.string(), std::move(beans),
-                                               nullptr, nullptr, nullptr, nullptr, kWorkers);
+    auto task = std::make_shared<DownloadTask>("bench", target.string(), std::move(beans), nullptr,
+                                               nullptr, nullptr, nullptr, kWorkers);
     DownloadManager manager;
     manager.Download(task);
     while (!task->IsSuc() && !task->IsError()) {
@@ -254,7 +258,7 @@ size_t HashAndWrite(char* data, size_t size, size_t count, void* out) {
   auto& [digest, descriptor] = *static_cast<std::pair<Digest, int>*>(out);
   digest.Add(ByteView(reinterpret_cast<const uint8_t*>(data), size * count));
   return write(descriptor, data, size * count) == static_cast<ssize_t>(size * count) ? size * count
-                                                                                       : 0;
+                                                                                     : 0;
 }
 
 void CurlDownloads(benchmark::State& state) {
@@ -299,8 +303,8 @@ void Aria2Downloads(benchmark::State& state) {
     {
       std::ofstream list(target / "list.txt");
       for (const Served& file : set) {
-        list << Server().Url(file.name) << "\n  out=" << file.name << "\n  checksum=md5="
-             << file.md5 << "\n";
+        list << Server().Url(file.name) << "\n  out=" << file.name
+             << "\n  checksum=md5=" << file.md5 << "\n";
       }
     }
     state.ResumeTiming();
