@@ -70,13 +70,14 @@ void ConfigImportText(benchmark::State& state) {
     memory = Bench::HeapInUse() - before;
   }
   ConfigManager::Reset();
-  state.counters["memory_per_text"] = static_cast<double>(memory) / static_cast<double>(text.size());
+  state.counters["memory_per_text"] =
+      static_cast<double>(memory) / static_cast<double>(text.size());
 }
 BENCHMARK(ConfigImportText)->Unit(benchmark::kMillisecond);
 
 void CopyAndIndexText(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string copy = Text();
+    std::string copy = Text();  // the copy is part of the work
     std::unordered_map<int64_t, std::string_view> lines;
     size_t start = 0;
     for (int header = 0; header < 3; ++header) start = copy.find('\n', start) + 1;
@@ -103,8 +104,8 @@ void ConfigLookUpBuilt(benchmark::State& state) {
     benchmark::DoNotOptimize(store.GetConfigFromDic<UnitRow>(id % 1000 + 1));
     ++id;
   }
-  state.counters["allocations"] = static_cast<double>(Bench::Allocations() - before) /
-                                  static_cast<double>(state.iterations());
+  state.counters["allocations"] =
+      static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations());
   ConfigManager::Reset();
 }
 BENCHMARK(ConfigLookUpBuilt);

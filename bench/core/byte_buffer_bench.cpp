@@ -33,8 +33,10 @@ BENCHMARK(ByteBufferIntegers);
 
 template <class U>
 U Swapped(U value) {
-  if constexpr (sizeof(U) == 4) return __builtin_bswap32(value);
-  else return __builtin_bswap64(value);
+  if constexpr (sizeof(U) == 4)
+    return __builtin_bswap32(value);
+  else
+    return __builtin_bswap64(value);
 }
 
 // Plain storage with a write cursor and a read cursor, checked as the buffer checks them.

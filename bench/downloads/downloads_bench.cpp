@@ -3,17 +3,6 @@
 // workers, against five bare libcurl threads that hash, sync and rename each file as the workers
 // do, and against aria2c -j5 checking each file's MD5. Each run starts from an empty target
 // folder, once, since one run writes hundreds of megabytes.
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +10,16 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -138,6 +137,14 @@ Nginx& Server() {
   return nginx;
 }
 
+// An empty target folder, with everything written before on disk, so that no run pays for the
+// writes of the one before. Each benchmark runs once, so this stays outside the timed loop.
+fs::path Clean() {
+  const fs::path target = Server().Target();
+  sync();
+  return target;
+}
+
 // A stored archive of `entries` files of `entry_bytes` bytes that do not compress, written
 // through files on disk so that this process never holds the package. Returns its MD5.
 std::string WritePackage(const fs::path& archive, int entries, size_t entry_bytes) {
@@ -157,7 +164,8 @@ std::string WritePackage(const fs::path& archive, int entries, size_t entry_byte
         state ^= state << 17;
         chunk[i] = static_cast<char>(state);
       }
-      out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), entry_bytes - written)));
+      out.write(chunk.data(),
+                static_cast<std::streamsize>(std::min(chunk.size(), entry_bytes - written)));
     }
     out.close();
     zip_source_t* source = zip_source_file(zip, piece.c_str(), 0, 0);
@@ -171,8 +179,8 @@ std::string WritePackage(const fs::path& archive, int entries, size_t entry_byte
   Digest digest(Digest::Kind::Md5);
   std::ifstream in(archive, std::ios::binary);
   while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    digest.Add(ByteView(reinterpret_cast<const uint8_t*>(chunk.data()),
-                        static_cast<size_t>(in.gcount())));
+    digest.Add(
+        ByteView(reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<size_t>(in.gcount())));
   }
   return digest.FinishHex();
 }
@@ -224,23 +232,27 @@ void PackagePeakMemory(benchmark::State& state) {
   fs::remove(Server().Files() / name);
 }
 // The small package first, and both before anything here starts a thread.
-BENCHMARK(PackagePeakMemory)->Arg(10)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(PackagePeakMemory)
+    ->Arg(10)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void PexaDownloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
-  Engine::HeadlessHost host({.persistent_data_folder = Server().DataFolder(),
-                             .app_version = "1.0"});
+  Engine::HeadlessHost host(
+      {.persistent_data_folder = Server().DataFolder(), .app_version = "1.0"});
   Engine::Runtime runtime(host);
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     std::vector<DownloadBean> beans;
     for (const Served& file : set) {
       beans.emplace_back(Server().Url(file.name), (target / file.name).string(), file.md5,
                          file.name, file.size);
     }
-    auto task = std::make_shared<DownloadTask>("bench", target.string(), std::move(beans),
-                                               nullptr, nullptr, nullptr, nullptr, kWorkers);
+    auto task = std::make_shared<DownloadTask>("bench", target.string(), std::move(beans), nullptr,
+                                               nullptr, nullptr, nullptr, kWorkers);
     DownloadManager manager;
     manager.Download(task);
     while (!task->IsSuc() && !task->IsError()) {
@@ -254,13 +266,13 @@ size_t HashAndWrite(char* data, size_t size, size_t count, void* out) {
   auto& [digest, descriptor] = *static_cast<std::pair<Digest, int>*>(out);
   digest.Add(ByteView(reinterpret_cast<const uint8_t*>(data), size * count));
   return write(descriptor, data, size * count) == static_cast<ssize_t>(size * count) ? size * count
-                                                                                       : 0;
+                                                                                     : 0;
 }
 
 void CurlDownloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     std::atomic<size_t> next = 0;
     std::atomic<int> failures = 0;
     std::vector<std::jthread> workers;
@@ -293,14 +305,14 @@ void CurlDownloads(benchmark::State& state) {
 
 void Aria2Downloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     state.PauseTiming();
     {
       std::ofstream list(target / "list.txt");
       for (const Served& file : set) {
-        list << Server().Url(file.name) << "\n  out=" << file.name << "\n  checksum=md5="
-             << file.md5 << "\n";
+        list << Server().Url(file.name) << "\n  out=" << file.name
+             << "\n  checksum=md5=" << file.md5 << "\n";
       }
     }
     state.ResumeTiming();

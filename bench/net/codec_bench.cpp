@@ -1,11 +1,10 @@
 // Packing and unpacking one 1 KiB message with compression, checksum and key stream, against
 // deflating and inflating it with zlib alone, its two streams reused as the codec reuses its own.
-#include <zlib.h>
-
 #include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include "core/bytes_utils.h"
 #include "net/frame_codec.h"
@@ -18,8 +17,8 @@ namespace {
 Bytes Payload() {
   std::string text;
   for (int i = 0; text.size() < 1024; ++i) {
-    text += "{\"unit\":" + std::to_string(i * 7919 % 1000) + ",\"hp\":" +
-            std::to_string(i * 104729 % 5000) + "}";
+    text += "{\"unit\":" + std::to_string(i * 7919 % 1000) +
+            ",\"hp\":" + std::to_string(i * 104729 % 5000) + "}";
   }
   text.resize(1024);
   return ToBytes(AsBytes(text));

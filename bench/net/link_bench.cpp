@@ -6,10 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 #include <boost/asio.hpp>
+#include <unistd.h>
 
 #include "base/files.h"
 #include "core/bytes_utils.h"

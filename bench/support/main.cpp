@@ -1,8 +1,5 @@
 // The main of every benchmark program: runs the benchmarks that the command line selects, shows
 // them as Google Benchmark does, and then prints the table of rows whose two benchmarks both ran.
-#include <malloc.h>
-#include <sys/resource.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include "rows.h"
 
@@ -61,10 +60,14 @@ class Keeper final : public benchmark::ConsoleReporter {
   // Nanoseconds per unit, so that every time is compared in one unit.
   static double Multiplier(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kSecond: return 1e9;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kNanosecond: return 1;
+      case benchmark::kSecond:
+        return 1e9;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kNanosecond:
+        return 1;
     }
     return 1;
   }
@@ -79,7 +82,7 @@ std::string Shown(double figure, const Row& row) {
     if (figure >= 1e3) return fmt::format("{:.2f} µs", figure / 1e3);
     return fmt::format("{:.1f} ns", figure);
   }
-  return fmt::format("{:.2f}{}{}", figure / row.scale, row.unit.empty() ? "" : " ", row.unit);
+  return fmt::format("{:.3g}{}{}", figure / row.scale, row.unit.empty() ? "" : " ", row.unit);
 }
 
 void PrintTable(const Keeper& keeper) {
@@ -90,7 +93,8 @@ void PrintTable(const Keeper& keeper) {
         row.goal == Goal::AtMost ? work : keeper.Figure(row.yardstick, row.counter);
     if (!work || !yardstick) continue;
     if (!header) {
-      std::printf("\n| Work | Pexa | Yardstick | Result | Target | Met |\n|---|---|---|---|---|---|\n");
+      std::printf(
+          "\n| Work | Pexa | Yardstick | Result | Target | Met |\n|---|---|---|---|---|---|\n");
       header = true;
     }
     std::string result;

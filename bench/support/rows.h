@@ -19,14 +19,14 @@ enum class Goal {
 };
 
 struct Row {
-  std::string work;         // what the row measures, as the table says it
-  std::string measured;     // the benchmark of Pexa's work, with its arguments
-  std::string yardstick;    // the benchmark it is held against; empty for Goal::AtMost
+  std::string work;       // what the row measures, as the table says it
+  std::string measured;   // the benchmark of Pexa's work, with its arguments
+  std::string yardstick;  // the benchmark it is held against; empty for Goal::AtMost
   Goal goal = Goal::AtMostTimes;
   double target = 1;
-  std::string counter;      // the counter compared instead of the time
-  std::string unit;         // how the counter's figures are shown, e.g. "MiB"
-  double scale = 1;         // figures are divided by this before they are shown
+  std::string counter;  // the counter compared instead of the time
+  std::string unit;     // how the counter's figures are shown, e.g. "MiB"
+  double scale = 1;     // figures are divided by this before they are shown
 };
 
 // Declares a row; returns a value to initialise a namespace-scope constant with.
