@@ -77,7 +77,7 @@ BENCHMARK(ConfigImportText)->Unit(benchmark::kMillisecond);
 
 void CopyAndIndexText(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string copy = Text();
+    std::string copy = Text();  // the copy is part of the work
     std::unordered_map<int64_t, std::string_view> lines;
     size_t start = 0;
     for (int header = 0; header < 3; ++header) start = copy.find('\n', start) + 1;

@@ -137,6 +137,14 @@ Nginx& Server() {
   return nginx;
 }
 
+// An empty target folder, with everything written before on disk, so that no run pays for the
+// writes of the one before. Each benchmark runs once, so this stays outside the timed loop.
+fs::path Clean() {
+  const fs::path target = Server().Target();
+  sync();
+  return target;
+}
+
 // A stored archive of `entries` files of `entry_bytes` bytes that do not compress, written
 // through files on disk so that this process never holds the package. Returns its MD5.
 std::string WritePackage(const fs::path& archive, int entries, size_t entry_bytes) {
@@ -236,8 +244,8 @@ void PexaDownloads(benchmark::State& state) {
   Engine::HeadlessHost host(
       {.persistent_data_folder = Server().DataFolder(), .app_version = "1.0"});
   Engine::Runtime runtime(host);
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     std::vector<DownloadBean> beans;
     for (const Served& file : set) {
       beans.emplace_back(Server().Url(file.name), (target / file.name).string(), file.md5,
@@ -263,8 +271,8 @@ size_t HashAndWrite(char* data, size_t size, size_t count, void* out) {
 
 void CurlDownloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     std::atomic<size_t> next = 0;
     std::atomic<int> failures = 0;
     std::vector<std::jthread> workers;
@@ -297,8 +305,8 @@ void CurlDownloads(benchmark::State& state) {
 
 void Aria2Downloads(benchmark::State& state) {
   const std::vector<Served>& set = Server().Set(state.range(0));
+  const fs::path target = Clean();
   for (auto _ : state) {
-    const fs::path target = Server().Target();
     state.PauseTiming();
     {
       std::ofstream list(target / "list.txt");

@@ -82,7 +82,7 @@ std::string Shown(double figure, const Row& row) {
     if (figure >= 1e3) return fmt::format("{:.2f} µs", figure / 1e3);
     return fmt::format("{:.1f} ns", figure);
   }
-  return fmt::format("{:.2f}{}{}", figure / row.scale, row.unit.empty() ? "" : " ", row.unit);
+  return fmt::format("{:.3g}{}{}", figure / row.scale, row.unit.empty() ? "" : " ", row.unit);
 }
 
 void PrintTable(const Keeper& keeper) {

@@ -1,10 +1,14 @@
 // How long the hot updates take to decide what to fetch from a list of 20,000 files, all of them
-// in place and recorded, so that every run decides the same.
+// in place and recorded, so that every run decides the same; against one stat of each file; and
+// how the first generation's cost per file grows from 2,000 files to 200,000.
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -23,7 +27,7 @@ constexpr int kFiles = 20'000;
 // A data folder whose cache holds every listed file with its record, and the two lists' texts.
 class Installed {
  public:
-  Installed()
+  explicit Installed(int files)
       : root_(fs::temp_directory_path() /
               ("pexa-bench-" +
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))),
@@ -34,14 +38,14 @@ class Installed {
         runtime_(host_) {
     const std::string cache = PatchCacheDir();
     const RecordBatch batch;
-    for (int index = 0; index < kFiles; ++index) {
+    for (int index = 0; index < files; ++index) {
       const std::string name =
           "assets/" + std::to_string(index % 100) + "/file" + std::to_string(index) + ".bin";
       const std::string content = std::to_string(index);
       const std::string md5 = Md5Hex(content);
       const std::string size = std::to_string(content.size());
       CreateFolder(fs::path(cache + name).parent_path());
-      WriteFileAtomically(cache + name, content);
+      std::ofstream(cache + name) << content;
       PexaHotUpdateDBUtl::Instance().Insert(name, md5, static_cast<int64_t>(content.size()), "");
       paths.push_back(cache + name);
       second += md5 + "|" + name + "|" + size + "\n";
@@ -65,9 +69,55 @@ class Installed {
 };
 
 Installed& Data() {
-  static Installed installed;
+  static Installed installed(kFiles);
   return installed;
 }
+
+// The first generation's check of `files` files, in a child process with an installation of its
+// own, since the records and the engine are process-wide. Runs before anything here starts the
+// engine in this process. The child reports its time per file through a pipe.
+void FirstGenerationScale(benchmark::State& state) {
+  const auto files = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return state.SkipWithError("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+      double per_file = 0;
+      {
+        const Installed installed(files);
+        int runs = 0;
+        const auto start = std::chrono::steady_clock::now();
+        std::chrono::duration<double, std::nano> spent{};
+        for (; runs < 3 || spent < std::chrono::milliseconds(500); ++runs) {
+          benchmark::DoNotOptimize(GamePatchUtils::GetNeedDownloadPatch());
+          spent = std::chrono::steady_clock::now() - start;
+        }
+        per_file = spent.count() / runs / files;
+      }
+      const bool sent = write(pipe_ends[1], &per_file, sizeof per_file) == sizeof per_file;
+      _exit(sent ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    double per_file = 0;
+    const bool received = read(pipe_ends[0], &per_file, sizeof per_file) == sizeof per_file;
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return state.SkipWithError("the child failed");
+    }
+    state.SetIterationTime(per_file * files / 1e9);
+    state.counters["ns_per_file"] = per_file;
+  }
+}
+BENCHMARK(FirstGenerationScale)
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->Arg(200'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void SecondGenerationSelection(benchmark::State& state) {
   const std::string& list = Data().second;
@@ -105,6 +155,14 @@ const bool kFirst = Bench::AddRow({.work = "Find 20,000 listed files up to date 
                                    .measured = "FirstGenerationSelection",
                                    .yardstick = "StatEachFile",
                                    .target = 4});
+// Linear: the cost per file at 200,000 files at most 1.5 times the cost at 2,000.
+const bool kLinear =
+    Bench::AddRow({.work = "Its cost per file, 200,000 files against 2,000",
+                   .measured = "FirstGenerationScale/200000/iterations:1/manual_time",
+                   .yardstick = "FirstGenerationScale/2000/iterations:1/manual_time",
+                   .target = 1.5,
+                   .counter = "ns_per_file",
+                   .unit = "ns"});
 const bool kSecond = Bench::AddRow({.work = "The same (second generation)",
                                     .measured = "SecondGenerationSelection",
                                     .yardstick = "StatEachFile",
