@@ -133,4 +133,13 @@ std::string FoldCase(std::string_view text) {
   });
 }
 
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  const auto ascii = [](std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (!ascii(a) || !ascii(b)) return FoldCase(a) == FoldCase(b);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace Pexa

@@ -39,9 +39,9 @@ std::string ToUpper(std::string_view text);
 
 // A form that is the same for all texts that differ only in case; use it as a map's key.
 std::string FoldCase(std::string_view text);
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return FoldCase(a) == FoldCase(b);
-}
+// Whether the texts differ only in case, as their folded forms tell. Texts of ASCII alone, such
+// as hexadecimal digests, are compared in place, without folding a copy of each.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // Lets an unordered container of strings be searched by std::string_view without a copy:
 // std::unordered_map<std::string, T, TextHash, std::equal_to<>>.

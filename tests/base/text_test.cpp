@@ -28,6 +28,10 @@ TEST(Text, TrimsSplitsAndFolds) {
   EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
   EXPECT_TRUE(EqualsIgnoreCase("ÉΣς", "éσΣ"));
   EXPECT_FALSE(EqualsIgnoreCase("ı", "i"));
+  EXPECT_TRUE(EqualsIgnoreCase("d41D8cd9-Z", "D41d8CD9-z"));
+  EXPECT_FALSE(EqualsIgnoreCase("ab", "abc"));
+  EXPECT_FALSE(EqualsIgnoreCase("a[", "A{"));
+  EXPECT_TRUE(EqualsIgnoreCase("\u212A", "k"));  // the Kelvin sign folds to a Latin k
 }
 
 TEST(Numbers, ParsesWholeTextsThatFit) {

@@ -27,8 +27,8 @@ constexpr int kFiles = 20'000;
 // A data folder whose cache holds every listed file with its record, and the two lists' texts.
 class Installed {
  public:
-  explicit Installed(int files)
-      : root_(fs::temp_directory_path() /
+  explicit Installed(int files, const fs::path& parent = fs::temp_directory_path())
+      : root_(parent /
               ("pexa-bench-" +
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))),
         host_({.persistent_data_folder = root_ / "data",
@@ -85,7 +85,10 @@ void FirstGenerationScale(benchmark::State& state) {
     if (child == 0) {
       double per_file = 0;
       {
-        const Installed installed(files);
+        // In memory when the system offers it: installing 200,000 files on a disk that other
+        // work shares can take minutes, and the row compares the check with itself.
+        const Installed installed(
+            files, fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
         int runs = 0;
         const auto start = std::chrono::steady_clock::now();
         std::chrono::duration<double, std::nano> spent{};
@@ -155,18 +158,18 @@ const bool kFirst = Bench::AddRow({.work = "Find 20,000 listed files up to date 
                                    .measured = "FirstGenerationSelection",
                                    .yardstick = "StatEachFile",
                                    .target = 4});
-// Linear: the cost per file at 200,000 files at most 1.5 times the cost at 2,000.
-const bool kLinear =
-    Bench::AddRow({.work = "Its cost per file, 200,000 files against 2,000",
-                   .measured = "FirstGenerationScale/200000/iterations:1/manual_time",
-                   .yardstick = "FirstGenerationScale/2000/iterations:1/manual_time",
-                   .target = 1.5,
-                   .counter = "ns_per_file",
-                   .unit = "ns"});
 const bool kSecond = Bench::AddRow({.work = "The same (second generation)",
                                     .measured = "SecondGenerationSelection",
                                     .yardstick = "StatEachFile",
                                     .target = 4});
 
+// Linear: the cost per file at 200,000 files at most 1.5 times the cost at 2,000.
+const bool kLinear =
+    Bench::AddRow({.work = "First generation, cost per file at 200,000 against 2,000",
+                   .measured = "FirstGenerationScale/200000/iterations:1/manual_time",
+                   .yardstick = "FirstGenerationScale/2000/iterations:1/manual_time",
+                   .target = 1.5,
+                   .counter = "ns_per_file",
+                   .unit = "ns"});
 }  // namespace
 }  // namespace Pexa::PexaSpace
