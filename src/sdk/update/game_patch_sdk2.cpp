@@ -135,12 +135,12 @@ void GamePatchSDK2::OnList(uint64_t run) {
   try {
     if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
     webAllBeans = GamePatchUtils2::ParseListSettingToDic(listPath, true, true);
+    Log::i("webAllBeans:{}", webAllBeans.size());
+    GamePatchUtils2::DeleteOverFiles(webAllBeans);
   } catch (const std::exception& error) {
     Log::e(error.what());
     return ListFailed(error.what());
   }
-  Log::i("webAllBeans:{}", webAllBeans.size());
-  GamePatchUtils2::DeleteOverFiles(webAllBeans);
   PexaNetwork::Instance().DoGet(
       GamePatchUtils2::GetPackageListPath(),
       [this, run](const std::string& text) {
@@ -162,7 +162,13 @@ void GamePatchSDK2::OnList(uint64_t run) {
 }
 
 void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
-  std::vector<DownloadBean> beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
+  std::vector<DownloadBean> beans;
+  try {
+    beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return ListFailed(error.what());
+  }
   Log::i("downloadBeans:{}", beans.size());
   int64_t total = 0;
   for (const DownloadBean& bean : beans) total += bean.size;

@@ -48,15 +48,19 @@ std::vector<std::string> UnextractedArchives(const fs::path& folder) {
   return archives;
 }
 
-// Keeps the current list aside before a new one replaces it, unless an earlier copy still waits.
-void KeepPreviousList(const std::string& cacheDir) {
+// Keeps the current list aside before a new one replaces it, unless an earlier copy still waits,
+// and tells whether the list may be replaced: without the copy, an archive that the new list gives
+// another MD5 at the same size would never be fetched again.
+bool KeepPreviousList(const std::string& cacheDir) {
   const std::string list = cacheDir + std::string(kList);
   const std::string previous = cacheDir + std::string(kPreviousList);
-  if (!FileExists(list) || FileExists(previous)) return;
+  if (!FileExists(list) || FileExists(previous)) return true;
   try {
     WriteFileAtomically(previous, ReadFile(list));
+    return true;
   } catch (const std::exception& error) {
     Log::e(error.what());
+    return false;
   }
 }
 
@@ -207,7 +211,9 @@ void GameZipSDK::OnInfo(const std::string& text) {
   if (!cache.IsInit()) {
     return listeners.Report(&GameZipListener::OnGameZipGetInfoSuc, GetCacheDir(), 0, 0);
   }
-  KeepPreviousList(GetCacheDir());
+  if (!KeepPreviousList(GetCacheDir())) {
+    return listeners.Report(&GameZipListener::OnGameZipGetInfoFail, std::string(kInfoFailed));
+  }
   const uint64_t run = run_;
   PexaNetwork::Instance().DoDownload(
       cache.GetSettingsUrl(), GetCacheDir() + std::string(kList), nullptr,
@@ -229,8 +235,10 @@ void GameZipSDK::OnList(const std::string& path) {
     const std::string md5 = PexaUtils::GetMD5HashFromFile(path, false);
     if (prefs.GetString(LIST_FILE_MD5_TAG, "") != md5) {
       LIST_FILE_MODIFY = true;
-      prefs.SetString(LIST_FILE_MD5_TAG, md5);
+      // The extraction record is reset before the new MD5 is kept: were it the other way round, a
+      // kill or a failed write between the two would leave the old archives recorded as extracted.
       prefs.SetString(PexaZipHelper::DECOMPRESSED_FILES_TAG, md5);
+      prefs.SetString(LIST_FILE_MD5_TAG, md5);
     }
     listed = cache.ParseListSetting();
     if (listed) DeleteChangedArchives(GetCacheDir(), *listed);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
 #include "sdk/foundation/sqlite_database.h"
 #include "sdk/update/pexa_zip_helper.h"
@@ -35,22 +36,29 @@ std::string Content(const std::string& name, size_t size) {
 }
 
 // The files on the server: what is fetched to a target, and for the packages what each holds.
+using Entry = std::pair<std::string, std::string>;
+
 struct Listed {
   std::string name;
   std::string content;
   std::vector<std::pair<std::string, std::string>> entries;
 };
 
-std::vector<Listed> ListedFiles(Engine engine) {
+// Version 2 changes one file (the hot update gives it a new name), keeps one and drops one.
+std::vector<Listed> ListedFiles(Engine engine, int version = 1) {
   if (engine == Engine::HotUpdate) {
+    if (version == 2) {
+      return {{"a2.bin", Content("a2", 300'000), {}}, {"b/c.bin", Content("c", 150'000), {}}};
+    }
     return {{"a.bin", Content("a", 300'000), {}},
             {"b/c.bin", Content("c", 150'000), {}},
             {"d.txt", "delta", {}}};
   }
+  const std::string one = Content(version == 2 ? "one2" : "one", 600'000);
   std::vector<Listed> packages;
   for (const auto& [name, entries] :
        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>{
-           {"pack1.zip", {{"res/one.bin", Content("one", 600'000)}, {"res/two.txt", "two"}}},
+           {"pack1.zip", {{"res/one.bin", one}, {"res/two.txt", "two"}}},
            {"pack2.zip", {{"res/sub/three.bin", Content("three", 200'000)}}}}) {
     packages.push_back({name, StandIn::MakeZip(entries, false), entries});
   }
@@ -86,22 +94,24 @@ class SurviveTest : public UpdateTest {
   }
   ~SurviveTest() override { SetFileFaultHook(nullptr); }
 
-  void ServeUpdate(Engine engine) {
+  void ServeUpdate(Engine engine, int version = 1) {
+    const std::string sub = version == 2 ? "8" : "7";
     if (engine == Engine::HotUpdate) {
       std::string list;
-      for (const Listed& file : ListedFiles(engine)) {
+      for (const Listed& file : ListedFiles(engine, version)) {
         list += Line(file.name, file.content, false) + "\r\n";
         Serve("/c1/" + file.name, file.content);
       }
-      Serve("/c1/listsetting/7/listsetting.zip", StandIn::MakeZip({{"listsetting", list}}));
+      Serve("/c1/listsetting/" + sub + "/listsetting.zip",
+            StandIn::MakeZip({{"listsetting", list}}));
       Json data = Json::object();
       data["force_update_version"] = "";
       data["hot_update_url"] = {server.Url("/c1/")};
-      data["hot_update_list"] = {{{"main", "9.9"}, {"sub", "7"}}};
+      data["hot_update_list"] = {{{"main", "9.9"}, {"sub", sub}}};
       return ServeInfo(data);
     }
     std::string list;
-    for (const Listed& file : ListedFiles(engine)) {
+    for (const Listed& file : ListedFiles(engine, version)) {
       list += Line(file.name, file.content, true) + "\n";
       Serve(std::string(kPackagesFolder) + file.name, file.content);
     }
@@ -140,17 +150,17 @@ bool Holds(const fs::path& path, const std::string& content) {
 }
 
 // Every file that the update leaves in the cache, with the contents that they must have.
-std::map<std::string, std::string> Expected(Engine engine) {
+std::map<std::string, std::string> Expected(Engine engine, int version = 1) {
   std::map<std::string, std::string> files;
-  for (const Listed& file : ListedFiles(engine)) {
+  for (const Listed& file : ListedFiles(engine, version)) {
     files[file.name] = file.content;
     for (const auto& [name, content] : file.entries) files[name] = content;
   }
   return files;
 }
 
-void ExpectComplete(Engine engine, const fs::path& cache) {
-  for (const auto& [name, content] : Expected(engine)) {
+void ExpectComplete(Engine engine, const fs::path& cache, int version = 1) {
+  for (const auto& [name, content] : Expected(engine, version)) {
     EXPECT_TRUE(Holds(cache / name, content)) << name;
   }
 }
@@ -159,36 +169,43 @@ void ExpectComplete(Engine engine, const fs::path& cache) {
 
 class FailingDiskTest : public SurviveTest, public ::testing::WithParamInterface<Engine> {};
 
+// Fails each step of a first installation, and of the move from version 1 to version 2.
 TEST_P(FailingDiskTest, EachFailedStepEndsInAFailureOrTheRightFilesAndARetrySucceeds) {
   const Engine engine = GetParam();
-  ServeUpdate(engine);
   int failure_points = 0;
-  for (int step = 1;; ++step) {
-    SCOPED_TRACE(step);
-    // Each step starts from nothing, so that the same number always fails the same step.
-    SetFileFaultHook(nullptr);
-    PexaPrefs::Instance().DeleteAll();
-    PexaHotUpdateDBUtl::Instance().DeleteAll();
-    fs::remove_all(Cache());
+  for (const int version : {1, 2}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(fmt::format("version {}, step {}", version, step));
+      // Each step starts from the same state, so that the same number always fails the same step.
+      SetFileFaultHook(nullptr);
+      PexaPrefs::Instance().DeleteAll();
+      PexaHotUpdateDBUtl::Instance().DeleteAll();
+      fs::remove_all(Cache());
+      ServeUpdate(engine, 1);
+      if (version == 2) {
+        ASSERT_TRUE(RunUpdate(engine, InfoUrl()));
+        ServeUpdate(engine, 2);
+      }
 
-    steps = 0;
-    chosen_step = step;
-    SetFileFaultHook(&FailAtChosenStep);
-    const bool succeeded = RunUpdate(engine, InfoUrl());
-    SetFileFaultHook(nullptr);
-    if (succeeded) ExpectComplete(engine, Cache());
-    if (steps < step) {
-      // No step was failed: the update ran through, and every step of it has been tried.
-      EXPECT_TRUE(succeeded);
-      break;
+      steps = 0;
+      chosen_step = step;
+      SetFileFaultHook(&FailAtChosenStep);
+      const bool succeeded = RunUpdate(engine, InfoUrl());
+      SetFileFaultHook(nullptr);
+      if (succeeded) ExpectComplete(engine, Cache(), version);
+      if (steps < step) {
+        // No step was failed: the update ran through, and every step of it has been tried.
+        EXPECT_TRUE(succeeded);
+        break;
+      }
+      ++failure_points;
+      EXPECT_TRUE(RunUpdate(engine, InfoUrl()));
+      ExpectComplete(engine, Cache(), version);
+      if (HasFailure()) return;
     }
-    ++failure_points;
-    EXPECT_TRUE(RunUpdate(engine, InfoUrl()));
-    ExpectComplete(engine, Cache());
-    if (HasFailure()) break;
   }
   std::printf("failure points tried: %d\n", failure_points);
-  EXPECT_GT(failure_points, 10);
+  EXPECT_GT(failure_points, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FailingDiskTest,
@@ -214,6 +231,35 @@ TEST_F(KillChild, DISABLED_RunsTheUpdateOnce) {
   SetFileFaultHook(nullptr);
   WriteFileAtomically(fs::path(DataFolder()) += ".steps", std::to_string(steps));
   EXPECT_TRUE(succeeded);
+}
+
+// What the database holds after a kill, which must open and be sound: the preferences, and the
+// hot update's records by name with their MD5.
+struct Stored {
+  std::map<std::string, std::string> prefs;
+  std::map<std::string, std::string> records;
+};
+
+Stored ReadDatabase(const fs::path& database) {
+  Stored stored;
+  if (FileExists(database)) {
+    SqliteDatabase db(database);
+    db.Run("PRAGMA integrity_check", {}, [](const SqlRow& row) { EXPECT_EQ(row.Text(0), "ok"); });
+    std::set<std::string> tables;
+    db.Run("SELECT name FROM sqlite_master WHERE type = 'table'", {},
+           [&](const SqlRow& row) { tables.insert(row.Text(0).value_or("")); });
+    if (tables.contains("PexaPrefsBean")) {
+      db.Run("SELECT key, value FROM PexaPrefsBean", {}, [&](const SqlRow& row) {
+        stored.prefs[row.Text(0).value_or("")] = row.Text(1).value_or("");
+      });
+    }
+    if (tables.contains("PexaHotUpdateBean")) {
+      db.Run("SELECT name, md5 FROM PexaHotUpdateBean", {}, [&](const SqlRow& row) {
+        stored.records[row.Text(0).value_or("")] = row.Text(1).value_or("");
+      });
+    }
+  }
+  return stored;
 }
 
 class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine> {
@@ -259,45 +305,39 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
   // the packages whole) are noted with how often they had been asked for, which must not change.
   void CheckAfterKill(const fs::path& data) {
     const fs::path cache = data / "PexaGamePatch";
-    const std::vector<Listed> listed = ListedFiles(GetParam());
-    const auto find = [&](const std::string& name) {
-      return std::ranges::find(listed, name, &Listed::name);
+    const std::vector<Listed> listed = ListedFiles(GetParam(), version);
+    // Until the new version is complete, what the one before left may still be there.
+    std::vector<Listed> known = listed;
+    if (version > 1) std::ranges::copy(ListedFiles(GetParam(), version - 1), back_inserter(known));
+    const auto holds_known = [&](const std::string& name, const fs::path& path, auto content) {
+      return std::ranges::any_of(known, [&](const Listed& file) {
+        return file.name == name && Holds(path, std::invoke(content, file));
+      });
     };
-    for (const Listed& file : listed) {
-      EXPECT_TRUE(!FileExists(cache / file.name) || Holds(cache / file.name, file.content))
+    for (const Listed& file : known) {
+      EXPECT_TRUE(!FileExists(cache / file.name) ||
+                  holds_known(file.name, cache / file.name, &Listed::content))
           << file.name << " is not whole";
     }
 
-    std::map<std::string, std::string> prefs;
-    std::map<std::string, std::string> records;
-    const fs::path database = data / "PexaGameDB" / "pexaDB.db";
-    if (FileExists(database)) {
-      SqliteDatabase db(database);
-      db.Run("PRAGMA integrity_check", {}, [](const SqlRow& row) { EXPECT_EQ(row.Text(0), "ok"); });
-      std::set<std::string> tables;
-      db.Run("SELECT name FROM sqlite_master WHERE type = 'table'", {},
-             [&](const SqlRow& row) { tables.insert(row.Text(0).value_or("")); });
-      if (tables.contains("PexaPrefsBean")) {
-        db.Run("SELECT key, value FROM PexaPrefsBean", {}, [&](const SqlRow& row) {
-          prefs[row.Text(0).value_or("")] = row.Text(1).value_or("");
-        });
-      }
-      if (tables.contains("PexaHotUpdateBean")) {
-        db.Run("SELECT name, md5 FROM PexaHotUpdateBean", {}, [&](const SqlRow& row) {
-          records[row.Text(0).value_or("")] = row.Text(1).value_or("");
-        });
-      }
-    }
+    const Stored stored = ReadDatabase(data / "PexaGameDB" / "pexaDB.db");
+    const std::map<std::string, std::string>& records = stored.records;
+    std::map<std::string, std::string> prefs = stored.prefs;
 
     std::set<std::string> now_settled;
     if (GetParam() == Engine::HotUpdate) {
       for (const auto& [name, md5] : records) {
-        const auto file = find(name);
-        ASSERT_NE(file, listed.end()) << name;
-        EXPECT_EQ(md5, Md5Hex(file->content));
-        if (FileExists(cache / name)) now_settled.insert(name);
+        EXPECT_TRUE(std::ranges::any_of(known, [&](const Listed& file) {
+          return file.name == name && Md5Hex(file.content) == md5;
+        })) << name;
+        if (FileExists(cache / name)) {
+          EXPECT_EQ(PexaUtils::GetMD5HashFromFile((cache / name).string(), false), md5) << name;
+          if (std::ranges::find(listed, name, &Listed::name) != listed.end()) {
+            now_settled.insert(name);
+          }
+        }
       }
-      if (prefs["pexa-local-hot-version"] == "7") {
+      if (prefs["pexa-local-hot-version"] == (version == 2 ? "8" : "7")) {
         for (const Listed& file : listed) {
           EXPECT_TRUE(records.contains(file.name) && Holds(cache / file.name, file.content));
         }
@@ -305,14 +345,22 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
     } else {
       for (const std::string& archive :
            PexaZipHelper::GetDecompressedFiles(prefs["decompressed_files"])) {
-        const auto file = find(archive);
-        if (file == listed.end()) continue;  // the list's MD5, which leads the record
-        for (const auto& [name, content] : file->entries) {
-          EXPECT_TRUE(Holds(cache / name, content)) << archive << " names " << name;
+        for (const Listed& file : known) {
+          if (file.name != archive) continue;  // the list's MD5 leads the record
+          for (const auto& [name, content] : file.entries) {
+            EXPECT_TRUE(holds_known(archive, cache / name,
+                                    [&](const Listed& other) {
+                                      const auto entry =
+                                          std::ranges::find(other.entries, name, &Entry::first);
+                                      return entry == other.entries.end() ? std::string()
+                                                                          : entry->second;
+                                    }))
+                << archive << " names " << name;
+          }
         }
       }
       for (const Listed& file : listed) {
-        if (FileExists(cache / file.name)) now_settled.insert(file.name);
+        if (Holds(cache / file.name, file.content)) now_settled.insert(file.name);
       }
     }
     for (const std::string& name : now_settled) {
@@ -325,7 +373,7 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
   // The end of a round: exactly the update's files, and nothing left over.
   void CheckComplete(const fs::path& data) {
     const fs::path cache = data / "PexaGamePatch";
-    ExpectComplete(GetParam(), cache);
+    ExpectComplete(GetParam(), cache, version);
     const std::set<std::string> lists = {"listsetting.zip", "listsetting", "zip_list_setting.txt"};
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(cache)) {
@@ -333,10 +381,47 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
       if (entry.is_regular_file() && !lists.contains(name)) found.insert(name);
     }
     std::set<std::string> expected;
-    for (const auto& [name, content] : Expected(GetParam())) expected.insert(name);
+    for (const auto& [name, content] : Expected(GetParam(), version)) expected.insert(name);
     EXPECT_EQ(found, expected);
   }
 
+  // Kills the update in `data` at random steps until a run gets through, then runs it once more.
+  void KillUntilComplete(const fs::path& data, std::mt19937& random) {
+    for (int run = 0;; ++run) {
+      ASSERT_LT(run, 100) << "the update never got through";
+      const int kill_at = std::uniform_int_distribution(1, all_steps)(random);
+      ++children;
+      const bool killed = RunChild(data, kill_at);
+      SCOPED_TRACE(fmt::format("version {}, run {}, kill at step {}", version, run, kill_at));
+      CheckAfterKill(data);
+      if (HasFailure()) return;
+      if (!killed) break;
+      ++kills;
+    }
+    // Once more, to see that nothing recorded is fetched again.
+    ++children;
+    ASSERT_FALSE(RunChild(data, 0));
+    CheckAfterKill(data);
+    CheckComplete(data);
+  }
+
+  // Serves the next version. What it changes or drops may be fetched; the rest must not be.
+  void MoveTo(int next) {
+    const std::vector<Listed> before = ListedFiles(GetParam(), version);
+    const std::vector<Listed> after = ListedFiles(GetParam(), next);
+    std::erase_if(settled, [&](const auto& entry) {
+      const auto old = std::ranges::find(before, entry.first, &Listed::name);
+      const auto now = std::ranges::find(after, entry.first, &Listed::name);
+      return old == before.end() || now == after.end() || old->content != now->content;
+    });
+    version = next;
+    ServeUpdate(GetParam(), version);
+  }
+
+  int version = 1;
+  int all_steps = 0;
+  int kills = 0;
+  int children = 0;
   std::map<std::string, size_t> settled;
 };
 
@@ -354,31 +439,19 @@ TEST_P(KillTest, AfterEveryKillTheFilesAndRecordsAreWholeAndTheLastRunCompletes)
   const fs::path measured = folder.Path() / "measured";
   ASSERT_FALSE(RunChild(measured, 0));
   CheckComplete(measured);
-  const int all_steps = std::stoi(ReadFile(fs::path(measured) += ".steps"));
+  all_steps = std::stoi(ReadFile(fs::path(measured) += ".steps"));
   ASSERT_GT(all_steps, 10);
+  children = 1;
 
-  int kills = 0;
-  int children = 1;
+  // Each round installs version 1 in a folder of its own, then moves it to version 2.
   for (int round = 0; kills < kills_wanted && !HasFailure(); ++round) {
+    SCOPED_TRACE(fmt::format("seed {}, round {}", seed, round));
     const fs::path data = folder.Path() / fmt::format("round{}", round);
     settled.clear();
-    for (int run = 0;; ++run) {
-      ASSERT_LT(run, 100) << "the update never got through";
-      const int kill_at = std::uniform_int_distribution(1, all_steps)(random);
-      ++children;
-      const bool killed = RunChild(data, kill_at);
-      SCOPED_TRACE(
-          fmt::format("seed {}, round {}, run {}, kill at step {}", seed, round, run, kill_at));
-      CheckAfterKill(data);
-      if (HasFailure()) return;
-      if (!killed) break;
-      ++kills;
-    }
-    // Once more, to see that nothing recorded is fetched again.
-    ++children;
-    ASSERT_FALSE(RunChild(data, 0));
-    CheckAfterKill(data);
-    CheckComplete(data);
+    KillUntilComplete(data, random);
+    MoveTo(2);
+    KillUntilComplete(data, random);
+    MoveTo(1);
   }
   std::printf("seed %u: %d kills in %d runs\n", seed, kills, children);
 }
