@@ -109,10 +109,11 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
     EXPECT_STREQ(error.what(), "ErlConnect, open, connect is active");
   }
 
-  // A link that nobody holds goes with its socket, with its read outstanding.
+  // A link that nobody holds goes with its socket, with its read outstanding. The I/O thread holds
+  // both only until the callback that handed the message over has returned.
   const std::weak_ptr<IProxySocket> socket = link->socket();
   link.reset();
-  EXPECT_TRUE(socket.expired());
+  WaitUntil([&] { return socket.expired(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),
