@@ -32,6 +32,38 @@ class DeadPort {
   int32_t port_ = 0;
 };
 
+// A socket whose connect attempt lasts until the test refuses it.
+class PendingSocket final : public IProxySocket {
+ public:
+  std::string Address() const override { return "127.0.0.1"; }
+  int32_t Port() const override { return 0; }
+  int32_t SendBufferSize() const override { return 0; }
+  void SetSendBufferSize(int32_t /*value*/) override {}
+  int32_t ReceiveBufferSize() const override { return 0; }
+  void SetReceiveBufferSize(int32_t /*value*/) override {}
+  bool Connected() const override { return false; }
+  int32_t Available() const override { return 0; }
+  void BeginConnect(std::function<void()> /*onSucceed*/, std::function<void()> onFail) override {
+    refuse = std::move(onFail);
+  }
+  void BeginConnect(AsyncCallback /*callback*/, std::any /*state*/) override {}
+  void Send(ByteView /*data*/) override {}
+  void Send(ByteView /*data*/, int32_t /*offset*/, int32_t /*len*/,
+            SocketFlags /*flags*/) override {}
+  void Receive(std::span<uint8_t> /*bytes*/, int32_t /*offset*/, int32_t /*len*/,
+               SocketFlags /*flags*/) override {}
+  void BeginReceive(std::span<uint8_t> /*buffer*/, int32_t /*offset*/, int32_t /*size*/,
+                    SocketFlags /*flags*/, AsyncCallback /*callback*/,
+                    std::any /*state*/) override {}
+  int32_t EndReceive(AsyncResult& /*result*/) override { return 0; }
+  void Update() override {}
+  bool CanSendMessage() override { return false; }
+  void Shutdown(SocketShutdown /*how*/) override {}
+  void Close() override {}
+
+  std::function<void()> refuse;
+};
+
 class TcpSocketTest : public LinkTest {};
 
 TEST_P(TcpSocketTest, ConnectsOrFails) {
@@ -93,15 +125,19 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   EXPECT_FALSE(link->IsDispose());
 
-  // A second open while connecting drops the first attempt: its refusal, whether it comes before
-  // or after the second open, leaves the new connection alone.
-  const DeadPort dead;
-  Connect::CreatorConnect = maker;
-  link->open("127.0.0.1", dead.Port(), 0);
+  // A second open while connecting drops the first attempt, whose refusal then leaves the new
+  // connection alone. The first attempt is held open, since a refusal before the second open
+  // would finish the link.
+  const auto pending = std::make_shared<PendingSocket>();
+  Connect::CreatorConnect = [&](const std::string&, int32_t) { return pending; };
   link->open("127.0.0.1", server->Port(), 0);
+  Connect::CreatorConnect = maker;
+  link->open("127.0.0.1", server->Port(), 0);
+  pending->refuse();
   link->SetPortHandler(recorder);
   PumpUntil(*link, 1);
   EXPECT_TRUE(link->isActive());
+  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   try {
     link->open("127.0.0.1", server->Port(), 0);
     ADD_FAILURE() << "an active link opened again";
@@ -109,10 +145,11 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
     EXPECT_STREQ(error.what(), "ErlConnect, open, connect is active");
   }
 
-  // A link that nobody holds goes with its socket, with its read outstanding.
+  // A link that nobody holds goes with its socket, with its read outstanding. The I/O thread holds
+  // both only until the callback that handed the message over has returned.
   const std::weak_ptr<IProxySocket> socket = link->socket();
   link.reset();
-  EXPECT_TRUE(socket.expired());
+  WaitUntil([&] { return socket.expired(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),
