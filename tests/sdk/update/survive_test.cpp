@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, FailingDiskTest,
 // parent's step. It leaves the number of steps it took beside the folder.
 using KillChild = SurviveTest;
 
-TEST_F(KillChild, DISABLED_RunsTheUpdateOnce) {
+TEST_F(KillChild, RunsTheUpdateOnce) {
   const char* info_url = std::getenv("PEXA_SURVIVE_INFO");
   if (!info_url) GTEST_SKIP() << "runs only as the child of a kill test";
   const auto engine = static_cast<Engine>(std::atoi(std::getenv("PEXA_SURVIVE_ENGINE")));
@@ -273,9 +273,8 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
     texts.push_back("PEXA_SURVIVE_INFO=" + InfoUrl());
     texts.push_back(fmt::format("PEXA_SURVIVE_ENGINE={}", static_cast<int>(GetParam())));
     texts.push_back(fmt::format("PEXA_SURVIVE_KILL_AT={}", kill_at));
-    std::vector<std::string> arguments = {"/proc/self/exe",
-                                          "--gtest_filter=KillChild.DISABLED_RunsTheUpdateOnce",
-                                          "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+    std::vector<std::string> arguments = {
+        "/proc/self/exe", "--gtest_filter=KillChild.RunsTheUpdateOnce", "--gtest_brief=1"};
     const auto pointers = [](std::vector<std::string>& all) {
       std::vector<char*> pointers;
       for (std::string& text : all) pointers.push_back(text.data());
