@@ -197,6 +197,20 @@ TEST_F(BinderTest, ScriptsListenOnAnEventBusAndRemoveWhatTheyAdded) {
   QuolvanCore::QVEvent::CSDispatchEventHandler = nullptr;
 }
 
+TEST_F(BinderTest, AStateRunsSourceTextAndRefusesBytecode) {
+  lua->Run("ran = 'main'", "=main.lua");
+  EXPECT_EQ(Run("return ran"), "main");
+  EXPECT_THAT([&] { lua->Run("ran = ", "=main.lua"); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("main.lua:1:")));
+  EXPECT_THAT([&] { lua->Run("error('stopped')", "=main.lua"); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("main.lua:1: stopped")));
+  const std::string bytecode = Run("return string.dump(function() ran = 'bytecode' end)");
+  EXPECT_THAT([&] { lua->Run(bytecode, "=module"); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("binary chunk")));
+  EXPECT_EQ(Run("return ran"), "main");
+  EXPECT_EQ(lua_gettop(lua->Get()), 0);
+}
+
 TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
   lua_State* L = lua->Get();
   {
