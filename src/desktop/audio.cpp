@@ -23,7 +23,7 @@ class Sound {
     length_ = length;
   }
 
-  const SDL_AudioSpec& Spec() const { return spec_; }
+  const SDL_AudioSpec& AudioFormat() const { return spec_; }
   const Uint8* Samples() const { return samples_.get(); }
   Uint32 Length() const { return length_; }
 
@@ -47,7 +47,7 @@ class SdlVoice final : public Engine::AudioOutput {
   void Play(std::shared_ptr<const Engine::AudioClip> clip) override {
     const Sound sound(*clip);
     end_ = Engine::RealTime() + clip->Length();
-    if (!device_ || !SameFormat(spec_, sound.Spec())) Open(sound.Spec());
+    if (!device_ || !SameFormat(spec_, sound.AudioFormat())) Open(sound.AudioFormat());
     if (!device_) return;
     SDL_ClearQueuedAudio(device_);
     if (SDL_QueueAudio(device_, sound.Samples(), sound.Length()) != 0) {
