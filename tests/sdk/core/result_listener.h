@@ -1,6 +1,7 @@
 // A game listener that keeps what it receives, and the thread it received it on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,6 +25,22 @@ class ResultListener : public PexaSpace::PexaSDKListener {
     const std::scoped_lock lock(mutex_);
     return results_;
   }
+  // The results since the last call, which are then taken.
+  std::vector<std::pair<int32_t, std::string>> TakeFresh() {
+    const std::scoped_lock lock(mutex_);
+    std::vector<std::pair<int32_t, std::string>> fresh(
+        results_.begin() + static_cast<std::ptrdiff_t>(taken_), results_.end());
+    taken_ = results_.size();
+    return fresh;
+  }
+  // Whether a result not yet taken has one of these codes.
+  bool HasFresh(const std::vector<int32_t>& codes) const {
+    const std::scoped_lock lock(mutex_);
+    return std::any_of(
+        results_.begin() + static_cast<std::ptrdiff_t>(taken_), results_.end(),
+        [&](const auto& result) { return std::ranges::count(codes, result.first) > 0; });
+  }
+
   std::vector<std::thread::id> Threads() const {
     const std::scoped_lock lock(mutex_);
     return threads_;
@@ -33,6 +50,7 @@ class ResultListener : public PexaSpace::PexaSDKListener {
   mutable std::mutex mutex_;
   std::vector<std::pair<int32_t, std::string>> results_;
   std::vector<std::thread::id> threads_;
+  size_t taken_ = 0;
 };
 
 }  // namespace Pexa::Testing

@@ -72,13 +72,7 @@ TEST_F(ServiceAnswersTest, EveryOperationEndsInOneOfItsCodes) {
     service.Server().On("/roles/", answer);
     loggedIn();
     for (const Operation& operation : operations) {
-      const auto ended = [&] {
-        const std::vector<Result> all = game->Results();
-        return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end(),
-                           [&](const Result& result) {
-                             return std::ranges::count(operation.codes, result.first) > 0;
-                           });
-      };
+      const auto ended = [&] { return game->HasFresh(operation.codes); };
       operation.run();
       StepUntil(ended);
       Step(5);  // a second end would show by now

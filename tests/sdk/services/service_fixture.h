@@ -115,23 +115,12 @@ class ServiceTest : public Testing::EngineTest {
   }
 
   // The results that reached the game since the last call.
-  std::vector<Result> Take() {
-    std::vector<Result> all = game->Results();
-    std::vector<Result> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end());
-    taken = all.size();
-    return fresh;
-  }
+  std::vector<Result> Take() { return game->TakeFresh(); }
 
   // Runs frames until a result with one of the codes reaches the game, then a few more so that
   // a second result would show, and takes the results.
   std::vector<Result> Until(std::vector<int32_t> codes) {
-    StepUntil([&] {
-      const std::vector<Result> all = game->Results();
-      return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end(),
-                         [&](const Result& result) {
-                           return std::ranges::find(codes, result.first) != codes.end();
-                         });
-    });
+    StepUntil([&] { return game->HasFresh(codes); });
     Step(3);
     return Take();
   }
@@ -166,7 +155,6 @@ class ServiceTest : public Testing::EngineTest {
   std::shared_ptr<Testing::ResultListener> game = std::make_shared<Testing::ResultListener>();
   std::shared_ptr<TestChannel> channel = std::make_shared<TestChannel>();
   mutable StandIn::SdkWebService service{std::string(kAppKey)};
-  size_t taken = 0;
   std::optional<UserAuthHandler> auth;
 };
 

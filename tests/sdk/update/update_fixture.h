@@ -38,22 +38,11 @@ class UpdateTest : public Testing::EngineTest {
   }
 
   // The results that reached the game since the last call.
-  std::vector<Result> Take() {
-    std::vector<Result> all = game->Results();
-    std::vector<Result> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end());
-    taken = all.size();
-    return fresh;
-  }
+  std::vector<Result> Take() { return game->TakeFresh(); }
 
   // Runs frames until a result with one of the codes reaches the game, and takes the results.
   std::vector<Result> Until(std::vector<int32_t> codes) {
-    StepUntil([&] {
-      const std::vector<Result> all = game->Results();
-      return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end(),
-                         [&](const Result& result) {
-                           return std::ranges::find(codes, result.first) != codes.end();
-                         });
-    });
+    StepUntil([&] { return game->HasFresh(codes); });
     return Take();
   }
 
@@ -93,7 +82,6 @@ class UpdateTest : public Testing::EngineTest {
   StandIn::LoopbackServer server;
   std::shared_ptr<Testing::ResultListener> game = std::make_shared<Testing::ResultListener>();
   std::optional<AssetsUpdateHandler> handler;
-  size_t taken = 0;
 };
 
 }  // namespace Pexa::PexaSpace
