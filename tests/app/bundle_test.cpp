@@ -74,7 +74,13 @@ TEST_F(BundleLoaderTest, BundlesAreFetchedWrittenAndLoadedEveryTime) {
   AssetBundleLoader::LoadAssetBundle("ui/main.ab", false, keep);
   AssetBundleLoader::LoadManifest("list.ab", keep);
   StepUntil([&] { return loaded.size() == 3; });
-  EXPECT_EQ(loaded[0]->Read("title.txt"), "Hello");
+  // The three requests run side by side, so their bundles arrive in any order.
+  auto holds = [&](const char* name) {
+    return std::ranges::count_if(
+        loaded, [&](const auto& bundle) { return bundle->Read(name).has_value(); });
+  };
+  EXPECT_EQ(holds("title.txt"), 2);
+  EXPECT_EQ(holds("list.txt"), 1);
   EXPECT_EQ(server.Requests("/cdn/ab/ui/main.ab").size(), 2u);
   EXPECT_TRUE(FileExists(Cache() / "ab/ui/main.ab"));
   EXPECT_TRUE(FileExists(Cache() / "v2/list.ab"));
