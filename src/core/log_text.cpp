@@ -7,18 +7,12 @@
 
 #include "base/text.h"
 
-#ifdef PEXA_HAVE_BACKTRACE
-// The few entry points of the compiler's libbacktrace that the call sites need.
-extern "C" {
-struct backtrace_state;
-using backtrace_error_callback = void (*)(void* data, const char* message, int error);
-using backtrace_full_callback = int (*)(void* data, uintptr_t pc, const char* file, int line,
-                                        const char* function);
-backtrace_state* backtrace_create_state(const char* file, int threaded,
-                                        backtrace_error_callback on_error, void* data);
-int backtrace_full(backtrace_state* state, int skip, backtrace_full_callback on_frame,
-                   backtrace_error_callback on_error, void* data);
-}
+// The call sites come from the compiler's libbacktrace, through one state that every thread
+// shares. Boost.Stacktrace reads them through the same library, but keeps a state per thread that
+// is never freed: each thread that logs would read the debug information anew and hold it, about
+// 30 MB and 100 ms for a test program.
+#ifdef PEXA_BACKTRACE_HEADER
+#include PEXA_BACKTRACE_HEADER
 #endif
 
 namespace Pexa::QuolvanCore::LogText {
@@ -87,7 +81,7 @@ void AppendFrame(std::string& text, std::string_view file, int line, const char*
 }  // namespace
 
 void AppendCallSites(std::string& text) {
-#ifdef PEXA_HAVE_BACKTRACE
+#ifdef PEXA_BACKTRACE_HEADER
   static backtrace_state* const state =
       backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
   if (state == nullptr) return;
