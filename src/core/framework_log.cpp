@@ -25,7 +25,7 @@ std::atomic<std::shared_ptr<ILogger>>& Installed() {
 
 // "HH:mm:ss fff" of the local wall clock.
 std::string LocalTime() {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = Engine::WallClock();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);
