@@ -21,14 +21,6 @@ namespace {
 
 constexpr std::string_view kLoggerMethods = "HandleMessage,Debug,Info,Warning,Error,";
 
-// A linkage name demangled, or the plain name that a build with less debug information records.
-std::string Demangled(const char* function) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(function, nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(function);
-}
-
 bool Opens(char c) { return c == '<' || c == '(' || c == '{' || c == '['; }
 bool Closes(char c) { return c == '>' || c == ')' || c == '}' || c == ']'; }
 
@@ -79,6 +71,13 @@ void AppendFrame(std::string& text, std::string_view file, int line, const char*
 }
 
 }  // namespace
+
+std::string Demangled(const char* name) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
 
 void AppendCallSites(std::string& text) {
 #ifdef PEXA_BACKTRACE_HEADER
