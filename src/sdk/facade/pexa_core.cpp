@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "base/numbers.h"
 #include "base/text.h"
 #include "engine/console.h"
 #include "minigame/pexa_js_bridge.h"
@@ -81,12 +80,6 @@ std::string WithDeviceId(const std::string& text) {
 }
 
 }  // namespace
-
-bool IsTestChannelId(const OptionalText& channelId) {
-  if (!channelId) return true;
-  const std::optional<int64_t> number = TryParseNumber<int64_t>(*channelId);
-  return !number || *number < 100;
-}
 
 std::string ApplyInitAnswer(const Json& answerData) {
   if (!answerData.is_object()) throw FormatError("the init answer's data is no object");

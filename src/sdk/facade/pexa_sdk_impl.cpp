@@ -490,10 +490,7 @@ void PexaSDKImpl::DeleteAccount() { _pexaConfiguration->DeleteAccount(); }
 
 void PexaSDKImpl::DeleteRoleInfoCache() { _serverInfo->DeleteRoleInfoCache(); }
 
-bool PexaSDKImpl::IsTestChannel() {
-  const std::shared_ptr<IChannel> channel = CurrentChannel();
-  return IsTestChannelId(channel ? channel->GetChannelId() : std::nullopt);
-}
+bool PexaSDKImpl::IsTestChannel() { return PexaSpace::IsTestChannel(); }
 
 void PexaSDKImpl::SetPexaSDK(std::shared_ptr<IChannel> channelSDK) {
   _pexaCore->SetChannelSDK(std::move(channelSDK));

@@ -116,13 +116,6 @@ std::string ChannelParam(std::string_view key) {
   return channel ? channel->GetPexaSDKParam(key).value_or("") : "";
 }
 
-bool IsTestChannel() {
-  const std::shared_ptr<IChannel> channel = CurrentChannel();
-  const OptionalText id = channel ? channel->GetChannelId() : std::nullopt;
-  const std::optional<int64_t> number = id ? TryParseNumber<int64_t>(*id) : std::nullopt;
-  return number && *number < 100;
-}
-
 void AddCps(Json& properties) {
   if (!PexaSDKCache::cps.empty()) AddNew(properties, "cps", PexaSDKCache::cps);
 }

@@ -240,11 +240,13 @@ TEST_F(ShuShuSDKTest, CodeValuesServeWhenNothingIsPackaged) {
   EXPECT_EQ(host.Logged("未在后台进行配置"), 1);
   EXPECT_EQ(host.Logged("本次将会尝试使用代码中传入的参数进行数据上报！"), 1);
 
-  // A test channel is not warned.
-  host.ClearConsole();
-  channel->id = "7";
-  analytics.SetShushuConfig("code", "https://code.test", false, 1);
-  EXPECT_EQ(host.Logged("未在后台进行配置"), 0);
+  // A test channel is not warned, and an id that is no decimal integer makes one.
+  for (const std::string_view id : {"7", "dev"}) {
+    host.ClearConsole();
+    channel->id = std::string(id);
+    analytics.SetShushuConfig("code", "https://code.test", false, 1);
+    EXPECT_EQ(host.Logged("未在后台进行配置"), 0) << id;
+  }
 }
 
 TEST_F(ShuShuSDKTest, WithoutAnyValuesNothingIsConfigured) {
