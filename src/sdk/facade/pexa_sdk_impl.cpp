@@ -357,7 +357,7 @@ void PexaSDKImpl::ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo) {
 }
 
 void PexaSDKImpl::ReportRoleInfo(std::string_view jsonData) {
-  ReportRoleInfo(PexaRoleInfo::FromJson(jsonData, true));
+  ReportRoleInfo(EncodeRoleInfo(jsonData, true));
 }
 
 void PexaSDKImpl::UnbindCharacter(std::string serverId, std::string roleId,
