@@ -17,6 +17,7 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_network_bean.h"
+#include "sdk/services/server_list.h"
 
 namespace Pexa::PexaSpace::PexaSDK {
 namespace {
@@ -108,24 +109,19 @@ void CacheServerListOnNative(const std::string& serverList) {
   }
 }
 
-// The server list as a list of objects: with "server_header" each row's cells are named by the
-// header's columns, a later equal name replacing an earlier one. Throws FormatError.
+// The server list as a list of objects, with each row of a columnar list named by the header's
+// columns. Throws FormatError, also for a row with more cells than the header has columns.
 std::string DealServerList(const Json& data) {
   const Json& list = Member(data, "server_list");
   if (!list.is_array()) throw FormatError("the answer has no \"server_list\" list");
-  if (!data.contains("server_header")) return ToJsonText(list);
-  const Json& header = data["server_header"];
-  if (!header.is_array()) throw FormatError("\"server_header\" is no list");
-  Json servers = Json::array();
-  for (const Json& row : list) {
-    if (!row.is_array() || row.size() > header.size()) {
-      throw FormatError("a row of \"server_list\" does not fit its header");
+  if (const Json& header = Member(data, "server_header"); header.is_array()) {
+    for (const Json& row : list) {
+      if (row.is_array() && row.size() > header.size()) {
+        throw FormatError("a row of \"server_list\" does not fit its header");
+      }
     }
-    Json server = Json::object();
-    for (size_t i = 0; i < row.size(); ++i) server[TextOf(header[i])] = row[i];
-    servers.push_back(std::move(server));
   }
-  return ToJsonText(servers);
+  return ToJsonText(PexaUtils::ExpandServerList(data));
 }
 
 // The list of a group or new-tag answer, with the two role keys added empty.
