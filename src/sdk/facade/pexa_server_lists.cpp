@@ -11,6 +11,7 @@
 #include "engine/java.h"
 #include "sdk/core/pexa_sdk_android.h"
 #include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/facade/pexa_sdk_impl.h"
@@ -243,14 +244,17 @@ void _GetAllRoles(Done success, Done failure) {
 void Run(std::string_view method, const std::function<void(Done, Done)>& request) {
   Log::i(method);
   const std::string name(method);
-  if (!PexaSDKCache::IsChannelLogin()) return Report(152, AssembleData(name, "NEED_LOGIN"));
+  if (!PexaSDKCache::IsChannelLogin())
+    return Report(PexaSDKCode::Extend_Fuc_Fail, AssembleData(name, "NEED_LOGIN"));
   request(
       [name](const std::string& list) {
         PexaSDKCache::server_list = list;
         CacheServerListOnNative(list);
-        Report(151, AssembleData(name, list));
+        Report(PexaSDKCode::Extend_Fuc_Suc, AssembleData(name, list));
       },
-      [name](const std::string& failure) { Report(152, AssembleData(name, failure)); });
+      [name](const std::string& failure) {
+        Report(PexaSDKCode::Extend_Fuc_Fail, AssembleData(name, failure));
+      });
 }
 
 }  // namespace
