@@ -18,6 +18,7 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_network_bean.h"
+#include "sdk/foundation/pexa_utils.h"
 #include "sdk/services/server_list.h"
 
 namespace Pexa::PexaSpace::PexaSDK {
@@ -36,15 +37,10 @@ std::string AssembleData(std::string_view method, std::string_view data) {
   return ToJsonText(Json{{"methodName", std::string(method)}, {"data", std::string(data)}});
 }
 
-std::string WithoutTrailingSlashes(std::string_view text) {
-  while (text.ends_with('/')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // Scheme, "://", host and a port that is not the scheme's default; no path and no "/".
 std::string AuthorityOf(std::string_view url) {
   const size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string_view::npos) return WithoutTrailingSlashes(url);
+  if (schemeEnd == std::string_view::npos) return PexaUtils::WithoutTrailingSlashes(url);
   const std::string scheme = ToLower(url.substr(0, schemeEnd));
   std::string_view authority = url.substr(schemeEnd + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
@@ -69,7 +65,7 @@ const std::string& CenterDomain() {
     const bool fromInitUrl = PexaSDKImpl::IsTestChannel() ||
                              (PexaSDKUrls::Center_Domain.empty() && !PexaSDKUrls::Init_Url.empty());
     return fromInitUrl ? AuthorityOf(PexaSDKUrls::Init_Url)
-                       : WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
+                       : PexaUtils::WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
   }();
   return domain;
 }
