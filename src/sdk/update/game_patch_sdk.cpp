@@ -94,9 +94,9 @@ void GamePatchSDK::OnInfo(const std::string& text) {
 
 void GamePatchSDK::OnList(const std::string& path) {
   Log::w(path);
-  PexaPrefs::Instance().SetString(GamePatchUtils::Local_Version, AppVersion());
   std::vector<DownloadBean> beans;
   try {
+    PexaPrefs::Instance().SetString(GamePatchUtils::Local_Version, AppVersion());
     beans = GamePatchUtils::GetNeedDownloadPatch();
   } catch (const std::exception& error) {
     Log::e(error.what());
@@ -135,8 +135,11 @@ void GamePatchSDK::StartHotUpdate() {
       .onSuc =
           [this, hotVer, end](const std::string& saveDir) {
             Log::w("download patch suc,path=" + saveDir);
-            PexaPrefs::Instance().SetString(GamePatchUtils::LOCAL_HOT_VERSION, hotVer);
-            listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+            if (const std::optional<std::string> failure = InstallHotVersion(hotVer)) {
+              listeners.Report(&L::OnDownloadGamePatchFail, *failure);
+            } else {
+              listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+            }
             end();
           },
       .onIng =

@@ -201,12 +201,8 @@ void GamePatchSDK2::StartHotUpdate() {
       .onSuc =
           [this, hotVer, run](const std::string& saveDir) {
             isDowning = false;
-            try {
-              PexaPrefs::Instance().SetString("pexa-local-hot-version", hotVer);
-            } catch (const std::exception& error) {
-              // Without the version the update is not complete: the game hears of a failure.
-              Log::e("download patch failed: {}", error.what());
-              listeners.Report(&L::OnDownloadGamePatchFail, std::string(error.what()));
+            if (const std::optional<std::string> failure = InstallHotVersion(hotVer)) {
+              listeners.Report(&L::OnDownloadGamePatchFail, *failure);
               return EndDownload(run);
             }
             Log::w("download patch suc,path=" + saveDir);
@@ -317,7 +313,7 @@ std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& list
 void ClearCache() {
   PexaHotUpdateDBUtl::Instance().DeleteAll();
   PexaPrefs::Instance().DeleteKey(GamePatchSDK2::LIST_FILE_MD5_TAG);
-  PexaPrefs::Instance().DeleteKey("pexa-local-hot-version");
+  PexaPrefs::Instance().DeleteKey(kLocalHotVersionKey);
   RemoveFolder(GetCacheDir());
 }
 
