@@ -184,17 +184,17 @@ void GamePatchSDK2::StartHotUpdate() {
   if (!GamePatchCache2.IsInit()) {
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
   }
+  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
+  if (needDownloadBeans && needDownloadBeans->empty()) {
+    Log::w("all patch file is download!!!");
+    return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+  }
   if (isDowning) {
     Log::w("file isdowning");
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string("正在下载！"));
   }
   if (!needDownloadBeans) {
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
-  }
-  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
-  if (needDownloadBeans->empty()) {
-    Log::w("all patch file is download!!!");
-    return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
   }
   const uint64_t run = run_;
   DownloadCallbacks callbacks{
