@@ -264,10 +264,12 @@ std::string GetPackageListPath() {
       fmt::format("{}/{}", Engine::GetHost().Info().streaming_assets_folder.string(), kList));
 }
 
-std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath) {
+namespace {
+
+std::vector<DownloadBean> Beans(const std::vector<ListEntry>& entries, bool iscdn, bool ispath) {
   const std::string folder = ispath ? GetCacheDir() : std::string();
   std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : LastOfEachName(ParseList(text, kMd5NameSize))) {
+  for (const ListEntry& entry : entries) {
     std::optional<DownloadBean> bean =
         ToBean(entry, iscdn ? GetPatchUrl(entry.name) : std::string(), folder);
     if (!bean) continue;
@@ -277,8 +279,18 @@ std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispa
   return beans;
 }
 
+}  // namespace
+
+std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath) {
+  return Beans(LastOfEachName(ParseList(text, kMd5NameSize)), iscdn, ispath);
+}
+
 std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath) {
   return ParseText(ReadFile(path), iscdn, ispath);
+}
+
+std::vector<DownloadBean> ParseListSetting(const std::string& path, bool iscdn, bool ispath) {
+  return Beans(ParseList(ReadFile(path), kMd5NameSize), iscdn, ispath);
 }
 
 const std::vector<DownloadBean>& WebAllBeans() { return webAllBeans; }

@@ -93,6 +93,8 @@ std::string GetPackageListPath();
 // cannot be read.
 std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath);
 std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath);
+// The same files in file order, a name listed twice given twice.
+std::vector<DownloadBean> ParseListSetting(const std::string& path, bool iscdn, bool ispath);
 
 // The list parsed last.
 const std::vector<DownloadBean>& WebAllBeans();
