@@ -103,8 +103,7 @@ void GamePatchSDK::OnList(const std::string& path) {
     return listeners.Report(&GamePatchListener::OnGetGamePatchDownloadListFail,
                             std::string(error.what()));
   }
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
+  const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   requireDownloadBeans = std::move(beans);
   ReportList(total, count);

@@ -170,8 +170,7 @@ void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
     return ListFailed(error.what());
   }
   Log::i("downloadBeans:{}", beans.size());
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
+  const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   needDownloadBeans = std::move(beans);
   listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
