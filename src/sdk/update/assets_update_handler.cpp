@@ -22,12 +22,8 @@ namespace {
 
 namespace Code = PexaSDKCode;
 
-void Report(int32_t code, const Json& payload) {
-  PexaListenerHandler::Instance().OnResult(code, ToJsonText(payload));
-}
-void Report(int32_t code, const std::string& message) {
-  PexaListenerHandler::Instance().OnResult(code, message);
-}
+void Report(int32_t code, const Json& payload) { ReportToHub(code, ToJsonText(payload)); }
+void Report(int32_t code, const std::string& message) { ReportToHub(code, message); }
 
 Json OrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
 
