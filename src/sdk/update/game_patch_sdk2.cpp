@@ -130,46 +130,16 @@ void GamePatchSDK2::OnListArchive(const std::string& path, uint64_t run) {
 }
 
 void GamePatchSDK2::OnList(uint64_t run) {
-  Log::i("webAllBeans:START ");
-  const std::string listPath = GetCacheDir() + std::string(kList);
-  try {
-    if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
-    webAllBeans = GamePatchUtils2::ParseListSettingToDic(listPath, true, true);
-    Log::i("webAllBeans:{}", webAllBeans.size());
-    GamePatchUtils2::DeleteOverFiles(webAllBeans);
-  } catch (const std::exception& error) {
-    Log::e(error.what());
-    return ListFailed(error.what());
-  }
-  PexaNetwork::Instance().DoGet(
-      GamePatchUtils2::GetPackageListPath(),
-      [this, run](const std::string& text) {
-        if (run != run_) return;
-        std::set<std::string> packaged;
-        for (const DownloadBean& bean : GamePatchUtils2::ParseText(text, false, false)) {
-          packaged.insert(bean.name);
-        }
-        Log::i("localAllBeans:{}", packaged.size());
-        Select(packaged);
+  GamePatchUtils2::GetNeedDownloadPatch(
+      [this, run](std::vector<DownloadBean> beans) {
+        if (run == run_) ReportList(std::move(beans));
       },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
-        Log::i("localAllBeans err");
-        Select({});
-        Log::e(error);
-      },
-      false, false);
+      [this, run](const std::string& msg) {
+        if (run == run_) ListFailed(msg);
+      });
 }
 
-void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
-  std::vector<DownloadBean> beans;
-  try {
-    beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
-  } catch (const std::exception& error) {
-    Log::e(error.what());
-    return ListFailed(error.what());
-  }
-  Log::i("downloadBeans:{}", beans.size());
+void GamePatchSDK2::ReportList(std::vector<DownloadBean> beans) {
   const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   needDownloadBeans = std::move(beans);
@@ -305,6 +275,47 @@ void DeleteOverFiles(const std::vector<DownloadBean>& listed) {
     if (const std::optional<fs::path> file = JoinInside(cacheDir, name)) RemoveFile(*file);
     records.Delete(name);
   }
+}
+
+void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
+  Log::i("webAllBeans:START ");
+  const std::string listPath = GetCacheDir() + std::string(kList);
+  try {
+    if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
+    webAllBeans = ParseListSettingToDic(listPath, true, true);
+    Log::i("webAllBeans:{}", webAllBeans.size());
+    DeleteOverFiles(webAllBeans);
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return onFail(error.what());
+  }
+  // The selection reads the records when the packaged list has been read, whichever way.
+  auto select = [getFinish = std::move(getFinish),
+                 onFail = std::move(onFail)](const std::set<std::string>& packaged) {
+    std::vector<DownloadBean> beans;
+    try {
+      beans = GetDownloadBeans(webAllBeans, packaged);
+    } catch (const std::exception& error) {
+      Log::e(error.what());
+      return onFail(error.what());
+    }
+    Log::i("downloadBeans:{}", beans.size());
+    getFinish(std::move(beans));
+  };
+  PexaNetwork::Instance().DoGet(
+      GetPackageListPath(),
+      [select](const std::string& text) {
+        std::set<std::string> packaged;
+        for (const DownloadBean& bean : ParseText(text, false, false)) packaged.insert(bean.name);
+        Log::i("localAllBeans:{}", packaged.size());
+        select(packaged);
+      },
+      [select](const std::string& error) {
+        Log::i("localAllBeans err");
+        select({});
+        Log::e(error);
+      },
+      false, false);
 }
 
 std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& listed,
