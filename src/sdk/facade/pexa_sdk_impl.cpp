@@ -130,9 +130,6 @@ void PexaSDKImpl::PreInit() {
       _pexaCore->GetChannelSDK(),
       UserAuthHandler::Hooks{.loginChannel = [this] { LoginChannel(); }});
   _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
-  _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
-    ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
-  });
   _serverInfo = std::make_unique<ServerInfoHandler>();
   _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
                                                       std::make_shared<ToolsDevice>());
