@@ -1,6 +1,6 @@
 // What the update engines share about the update information: the cache folder, the rotation
-// over the content servers, version texts, and the reading of the update-information answer with
-// its force check. Main thread.
+// over the content servers, version texts, the reading of the update-information answer with its
+// force check, and the hot version that a finished hot update installs. Main thread.
 #pragma once
 
 #include <array>
