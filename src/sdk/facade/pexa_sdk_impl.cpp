@@ -15,7 +15,6 @@
 #include "sdk/services/game_service_handler.h"
 #include "sdk/services/payment_handler.h"
 #include "sdk/services/pexa_config_handler.h"
-#include "sdk/services/pexa_real_name.h"
 #include "sdk/services/server_info_handler.h"
 #include "sdk/services/user_auth_handler.h"
 #include "sdk/ui/pexa_loading.h"
@@ -58,11 +57,6 @@ class ToolsDevice final : public ServiceDevice {
   int64_t SystemMemorySize() override { return 0; }
   std::string DeviceType() override { return "Handheld"; }
 };
-
-void ShowRealNamePanel(RealNameCallbacks callbacks) {
-  PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
-                                std::move(callbacks.realNameClose));
-}
 
 }  // namespace
 
@@ -134,12 +128,8 @@ void PexaSDKImpl::PreInit() {
   // Each handler registers its interceptor as it is made, so this order is the hub's.
   _userAuth = std::make_unique<UserAuthHandler>(
       _pexaCore->GetChannelSDK(),
-      UserAuthHandler::Hooks{.showRealName = &ShowRealNamePanel,
-                             .loginChannel = [this] { LoginChannel(); }});
+      UserAuthHandler::Hooks{.loginChannel = [this] { LoginChannel(); }});
   _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
-  _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
-    ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
-  });
   _serverInfo = std::make_unique<ServerInfoHandler>();
   _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
                                                       std::make_shared<ToolsDevice>());
