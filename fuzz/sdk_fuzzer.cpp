@@ -25,6 +25,7 @@
 #include "engine/widgets.h"
 #include "minigame/pexa_js_bridge.h"
 #include "sdk/core/pexa_config.h"
+#include "sdk/core/pexa_listener_handler.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/facade/pexa_sdk.h"
 
@@ -125,21 +126,24 @@ class Host final : public Engine::HeadlessHost, public Engine::HostPage {
   const bool console_ = Following();
 };
 
+// The game's listener; it counts the probes that reach it.
 class Listener final : public PexaSDKListener {
  public:
+  static constexpr std::string_view kProbe = "fuzz-probe";
+
   void OnResult(int32_t code, const std::string& data) override {
-    seen_ += static_cast<uint32_t>(code) + data.size();
+    if (data == kProbe) ++probes;
     if (Following()) fmt::print(stderr, "result {} {}\n", code, data);
   }
 
- private:
-  uint32_t seen_ = 0;
+  int probes = 0;
 };
 
 struct World {
   World(fs::path folder, Engine::HostInfo info) : root(std::move(folder)), host(std::move(info)) {}
 
   fs::path root;
+  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
   Services services;
   Host host;
   Engine::Runtime runtime{host};
@@ -312,12 +316,17 @@ void Run(Op op, std::string bytes) {
   Frame(true);
 }
 
-// A frame runs the actions posted before it, however the SDK fared.
+// However the SDK fared, a frame still runs the actions posted before it, and a network change
+// that the SDK reports still reaches the game in the next frame.
 void ExpectFramesRun() {
   bool ran = false;
   Engine::Post([&ran] { ran = true; });
   world->runtime.RunFrame();
   if (!ran) std::abort();
+  world->listener->probes = 0;
+  PexaListenerHandler::Instance().OnResult(5001, std::string(Listener::kProbe));
+  world->runtime.RunFrame();
+  if (world->listener->probes == 0) std::abort();
 }
 
 }  // namespace
@@ -350,7 +359,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   Engine::Settings().accountUrl = world->services.Url() + "/account";
   Engine::Settings().storageKey = "FuzzKeys";
   Engine::Settings().realNameSecret = "fuzz-secret";
-  PexaSDK::SetListener(std::make_shared<Listener>());
+  PexaSDK::SetListener(world->listener);
   // The engine ends before the process's statics go, as a game's does, and joins its threads.
   std::atexit([] {
     const fs::path root = world->root;
