@@ -33,6 +33,21 @@ class SdkBridgeTest : public Testing::FacadeTest {
     return "";
   }
 
+  // Runs the start-up against the stand-in SDK service until it shows the game's tip; gives the
+  // number of tips, once onInit has been seen never to come.
+  int TipsOfAFailedStartUp() {
+    int tips = 0;
+    int inits = 0;
+    WechatGameApp::Instance().Init(
+        LaunchConfigGroup::FromJson(
+            Json{{"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}}),
+        [&] { ++inits; }, [&] { ++tips; });
+    StepUntil([&] { return tips > 0; });
+    Step(5);
+    EXPECT_EQ(inits, 0);
+    return tips;
+  }
+
   std::optional<Lua::LuaState> lua{std::in_place};
   SDKListenerBridge bridge;
 };
@@ -99,17 +114,32 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
 
 TEST_F(SdkBridgeTest, ARefusedSdkStartReachesTheStartUpsTip) {
   initAnswer = R"({"status": 0, "msg": "closed", "data": {}})";
-  int tips = 0;
-  int inits = 0;
-  WechatGameApp& app = WechatGameApp::Instance();
-  app.Init(
-      LaunchConfigGroup::FromJson(
-          Json{{"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}}),
-      [&] { ++inits; }, [&] { ++tips; });
-  StepUntil([&] { return tips > 0; });
-  Step(5);
-  EXPECT_EQ(tips, 1);
-  EXPECT_EQ(inits, 0);
+  EXPECT_EQ(TipsOfAFailedStartUp(), 1);
+}
+
+// A code that an earlier request still holds makes the start's registration throw: at once (101),
+// or in the device chain after the SDK has answered (701). The earlier request keeps its code.
+TEST_F(SdkBridgeTest, AnErrorThrownWhileTheSdkStartsFailsItOnce) {
+  for (const int32_t held : {101, 701}) {
+    SDKProxy::Clear();
+    int earlier = 0;
+    SDKProxy::PushDict(held, [&](const std::string&) { ++earlier; }, {held});
+    int done = 0;
+    std::vector<std::string> failures;
+    SDKManager::Init(false, [&] { ++done; }, [&](std::string text) { failures.push_back(text); });
+    StepUntil([&] { return done > 0 || !failures.empty(); });
+    Step(5);
+    EXPECT_EQ(done, 0) << held;
+    EXPECT_THAT(failures, ElementsAre(HasSubstr("registered already"))) << held;
+    EXPECT_TRUE(SDKProxy::OnResult(held, ""));
+    EXPECT_EQ(earlier, 1) << held;
+  }
+}
+
+TEST_F(SdkBridgeTest, AnErrorThrownWhileTheSdkStartsReachesTheStartUpsTip) {
+  SDKProxy::PushDict(2201, nullptr, {2201});
+  EXPECT_EQ(TipsOfAFailedStartUp(), 1);
+  EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: the SDK code 2201 is registered already"), 1);
 }
 
 TEST_F(SdkBridgeTest, ScriptsCallOperationsByNameAndArgumentTypes) {
