@@ -53,9 +53,14 @@ class ToolsDevice final : public ServiceDevice {
   int32_t GetVersionCode() override { return ToolSDK::GetInstance().GetVersionCode(); }
   bool IsRoot() override { return ToolSDK::GetInstance().IsRoot(); }
   bool IsJailbreak() override { return ToolSDK::GetInstance().IsJailbreak(); }
-  // The engine does not report the device's memory.
-  int64_t SystemMemorySize() override { return 0; }
-  std::string DeviceType() override { return "Handheld"; }
+  // The device tools give the memory in bytes; 0 when they cannot tell.
+  int64_t SystemMemorySize() override {
+    constexpr int64_t kMegabyte = 1'048'576;
+    const std::optional<Json> memory =
+        TryParseJson(ToolSDK::GetInstance().GetMemory().value_or(""));
+    return memory ? NumberOf<int64_t>(Member(*memory, "maxMemory")).value_or(0) / kMegabyte : 0;
+  }
+  std::string DeviceType() override { return Engine::GetHost().Info().device_type; }
 };
 
 }  // namespace
