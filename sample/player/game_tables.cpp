@@ -48,7 +48,8 @@ void BindPlayer(lua_State* L, bool headless) {
   App::Lua::Class<PlayerFunctions>(L, "Player")
       .StaticProperty("headless", [headless] { return headless; })
       .Static("ImportTables", ImportTables)
-      .Static("ShopItem", ShopItem);
+      .Static("ShopItem", ShopItem)
+      .Static("DecodeJson", [](std::string_view text) { return ParseJson(text); });
 }
 
 }  // namespace Pexa::Player

@@ -10,8 +10,9 @@ namespace Pexa::Player {
 
 // Binds the global `Player`: `Player.headless`, whether the game runs without a window;
 // `Player.ImportTables(folder)`, which imports every table file of the game found in the folder
-// and gives how many it imported; and `Player.ShopItem(id)`, a row of the shop table as a Lua
-// table, or nil.
+// and gives how many it imported; `Player.ShopItem(id)`, a row of the shop table as a Lua table,
+// or nil; and `Player.DecodeJson(text)`, the Lua value of a JSON text, as a game's own JSON library
+// would give it.
 void BindPlayer(lua_State* L, bool headless);
 
 }  // namespace Pexa::Player
