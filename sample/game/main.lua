@@ -139,7 +139,7 @@ local function Play()
   flow.Step("TCP", TalkOverTcp)
   flow.Step("WebSocket", TalkOverWebSocket)
   flow.Step("payment", Buy)
-  robot.Photograph("done")
+  robot.PhotographWhenClear("done")
 end
 
 function game:GameStart()

@@ -2,6 +2,7 @@
 -- it finds their widgets with Engine.Find (the first visible object whose path ends so), sets
 -- the texts and clicks the buttons. With a window, the player does this.
 local demo = require("demo")
+local flow = require("flow")
 local lobby = require("lobby")
 
 local robot = {}
@@ -14,9 +15,17 @@ function robot.Photograph(name)
   if robot.shots then Engine.Screenshot(robot.shots .. "/" .. name .. ".png") end
 end
 
--- While photographing, the robot lets each toast go before it acts, so that none hides the view.
+-- While photographing, the robot lets each toast and spinner go before it acts, so that none
+-- hides the view.
 local function Busy()
-  return robot.shots and Engine.Find("PexaTipsView/Tips") ~= nil
+  return robot.shots and (Engine.Find("PexaTipsView/Tips") or Engine.Find("PexaLoadingView"))
+end
+
+-- Photographs the screen once no toast or spinner covers it; the flow waits for that.
+function robot.PhotographWhenClear(name)
+  if not robot.shots then return end
+  flow.Until(function() return not Busy() end, "the screen to clear")
+  robot.Photograph(name)
 end
 
 -- Acts once on a view each time it shows: `act` runs when the object at `path` is visible.
