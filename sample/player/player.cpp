@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -56,6 +58,18 @@ Engine::HostInfo HostInfoOf(const Options& options, const Json& app) {
   info.app_version = TextOf(Member(app, "version"));
   info.language = TextOf(Member(app, "language"));
   return info;
+}
+
+// The signal that asked the player to stop, such as Ctrl-C's; 0 for none.
+std::atomic<int> stop_signal = 0;
+
+// Lets SIGINT and SIGTERM end the game between two frames, so that it shuts down as after
+// Engine.Quit; the exit status is the shell's for the signal.
+void CatchStopSignals() {
+  struct sigaction action{};
+  action.sa_handler = [](int signal) { stop_signal = signal; };
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
 // The window follows the game's orientation; headless, the screen is that size for screenshots.
@@ -173,7 +187,9 @@ int RunGame(const Options& options, const Json& launch) {
           std::cerr << "the start-up failed\n";
           if (headless) host.Quit(kScriptFailure);
         });
+    CatchStopSignals();
     while (host.RunFrame(runtime)) {
+      if (const int signal = stop_signal.load()) host.Quit(128 + signal);
     }
   }
   return host.ExitStatus().value_or(0);

@@ -1,5 +1,6 @@
 // Runs the player program on game folders written here, against a stand-in of the SDK's web
 // services on loopback.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -190,6 +191,26 @@ TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.InitSdk error"));
   EXPECT_EQ(outcome.out, "");
+}
+
+// SIGTERM, or Ctrl-C's SIGINT, ends the game between two frames, with the shell's status for it.
+// The script signals its own process once it has started.
+constexpr std::string_view kSignalledGame = R"(
+local game = {}
+function game:GameStart()
+  local pid = io.open("/proc/self/stat"):read("n")
+  print("started")
+  io.stdout:flush()
+  os.execute("kill -TERM " .. pid)
+end
+return game
+)";
+
+TEST_F(PlayerTest, AStopSignalEndsTheGameBetweenFrames) {
+  WriteGame(kSignalledGame, Launch());
+  const Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
+  EXPECT_EQ(outcome.out, "started\n");
 }
 
 TEST_F(PlayerTest, BadArgumentsAndUnreadableGamesEndWithTwo) {
