@@ -50,34 +50,80 @@ std::string WithExponentDigits(std::string text, size_t least) {
   return text;
 }
 
-// The shortest digits that read back as `value`, laid out in fixed-point when the decimal exponent
-// lies from -4 up to below `fixed_limit`, otherwise as d.dddE+XX.
+// A number as its sign, significant digits d1 d2 ... and the decimal exponent of d1.
+struct Digits {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+// Reads the d.ddde±x text of the scientific formats.
+Digits ScientificDigits(std::string_view text) {
+  Digits number;
+  number.negative = text.front() == '-';
+  const size_t e = text.find('e');
+  number.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  for (const char c : text.substr(0, e)) {
+    if (c >= '0' && c <= '9') number.digits += c;
+  }
+  return number;
+}
+
+// The shortest digits that read back as `value`.
 template <class T>
-std::string RoundTripText(T value, int fixed_limit, bool lower) {
+Digits ShortestDigits(T value) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string_view text(buffer, result.ptr);
-  const size_t e = text.find('e');
-  const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  std::string digits;
-  for (const char c : text.substr(0, e)) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  const std::string sign = text.front() == '-' ? "-" : "";
-  if (exponent >= -4 && exponent < fixed_limit) {
-    const int point = exponent + 1;
-    if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
-    if (static_cast<size_t>(point) >= digits.size()) {
-      return sign + digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  return ScientificDigits(std::string_view(buffer, result.ptr));
+}
+
+// The first `count` significant digits, an exact half going away from zero, as people round by
+// hand: 0.125 to two digits gives 0.13, while 2.675, which a double holds as a little less, gives
+// 2.67. A double's exact value has at most 767 significant digits, which fmt writes exactly.
+Digits RoundedDigits(double value, int count) {
+  Digits number = ScientificDigits(fmt::format("{:.{}e}", value, std::max(count, 767)));
+  const auto kept = static_cast<size_t>(count);
+  const bool up = number.digits[kept] >= '5';
+  number.digits.resize(kept);
+  if (!up) return number;
+  for (size_t at = kept; at-- > 0;) {
+    if (number.digits[at] != '9') {
+      ++number.digits[at];
+      return number;
     }
-    return sign + digits.substr(0, static_cast<size_t>(point)) + "." +
-           digits.substr(static_cast<size_t>(point));
+    number.digits[at] = '0';
   }
-  std::string mantissa = digits.substr(0, 1);
-  if (digits.size() > 1) mantissa += "." + digits.substr(1);
-  return WithExponentDigits(fmt::format("{}{}{}{}", sign, mantissa, lower ? 'e' : 'E', exponent),
-                            2);
+  // 9.99 became 10.0.
+  number.digits.insert(0, 1, '1');
+  number.digits.pop_back();
+  ++number.exponent;
+  return number;
+}
+
+// d.ddd followed by the exponent with at least `exponent_digits` digits.
+std::string ScientificText(const Digits& number, bool lower, size_t exponent_digits) {
+  std::string mantissa = number.digits.substr(0, 1);
+  if (number.digits.size() > 1) mantissa += "." + number.digits.substr(1);
+  return WithExponentDigits(fmt::format("{}{}{}{}", number.negative ? "-" : "", mantissa,
+                                        lower ? 'e' : 'E', number.exponent),
+                            exponent_digits);
+}
+
+// Fixed-point when the exponent lies from -4 up to below `fixed_limit`, otherwise d.dddE+XX.
+std::string GeneralText(const Digits& number, int fixed_limit, bool lower) {
+  if (number.exponent < -4 || number.exponent >= fixed_limit) {
+    return ScientificText(number, lower, 2);
+  }
+  const std::string sign = number.negative ? "-" : "";
+  const std::string& digits = number.digits;
+  const int point = number.exponent + 1;
+  if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  if (static_cast<size_t>(point) >= digits.size()) {
+    return sign + digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  }
+  return sign + digits.substr(0, static_cast<size_t>(point)) + "." +
+         digits.substr(static_cast<size_t>(point));
 }
 
 // Adds one unit in the last digit of a number's text, carrying through nines and past the point.
@@ -94,19 +140,6 @@ void AddUnitInLastPlace(std::string& text) {
   text.insert(start, 1, '1');
 }
 
-// Cuts an exact decimal text to `decimals` digits after its point, an exact half going away from
-// zero, as people round by hand: 0.125 gives 0.13, while 2.675, which a double holds as a little
-// less, gives 2.67.
-std::string RoundedAwayFromZero(std::string exact, int decimals) {
-  const size_t point = exact.find('.');
-  const size_t cut = point + 1 + static_cast<size_t>(decimals);
-  if (point == std::string::npos || cut >= exact.size()) return exact;
-  const bool up = exact[cut] >= '5';
-  exact.resize(decimals > 0 ? cut : point);
-  if (up) AddUnitInLastPlace(exact);
-  return exact;
-}
-
 // Enough digits after the point to write any double exactly: its 53 bits of mantissa stand above
 // 2^(exponent - 53), whose exact decimal form has that many digits after the point.
 int ExactDecimals(double value) {
@@ -115,27 +148,16 @@ int ExactDecimals(double value) {
   return std::max(0, 53 - exponent);
 }
 
+// `decimals` digits after the point, rounded as RoundedDigits rounds.
 std::string Fixed(double value, int decimals) {
-  return RoundedAwayFromZero(
-      fmt::format("{:.{}f}", value, std::max(decimals, ExactDecimals(value))), decimals);
-}
-
-// The scientific form d.ddd with `decimals` digits, rounded as Fixed rounds; a carry past the first
-// digit moves the exponent.
-std::string Scientific(double value, int decimals, bool lower) {
-  // A double's exact value has at most 767 significant digits.
-  const std::string exact = fmt::format("{:.{}e}", value, std::max(decimals, 767));
-  const size_t e = exact.find('e');
-  int exponent = std::atoi(exact.c_str() + e + 1);
-  std::string mantissa = RoundedAwayFromZero(exact.substr(0, e), decimals);
-  const size_t start = mantissa.front() == '-' ? 1 : 0;
-  if (std::min(mantissa.find('.'), mantissa.size()) - start > 1) {
-    // A carry made 9.99 into 10.00.
-    mantissa.resize(start);
-    mantissa += decimals > 0 ? "1." + std::string(static_cast<size_t>(decimals), '0') : "1";
-    ++exponent;
-  }
-  return WithExponentDigits(fmt::format("{}{}{}", mantissa, lower ? 'e' : 'E', exponent), 3);
+  std::string text = fmt::format("{:.{}f}", value, std::max(decimals, ExactDecimals(value)));
+  const size_t point = text.find('.');
+  const size_t cut = point + 1 + static_cast<size_t>(decimals);
+  if (point == std::string::npos || cut >= text.size()) return text;
+  const bool up = text[cut] >= '5';
+  text.resize(decimals > 0 ? cut : point);
+  if (up) AddUnitInLastPlace(text);
+  return text;
 }
 
 std::string Grouped(std::string fixed) {
@@ -161,16 +183,17 @@ std::string Formatted(T value, std::string_view text, int round_trip_limit) {
     case 'P':
       return Grouped(Fixed(wide * 100, precision)) + " %";
     case 'E':
-      return Scientific(wide, precision, format.lower);
+      return ScientificText(RoundedDigits(wide, precision + 1), format.lower, 3);
     case 'G':
       if (format.precision.value_or(0) > 0) {
-        return WithExponentDigits(format.lower ? fmt::format("{:.{}g}", wide, precision)
-                                               : fmt::format("{:.{}G}", wide, precision),
-                                  2);
+        Digits number = RoundedDigits(wide, precision);
+        const size_t last = number.digits.find_last_not_of('0');
+        number.digits.resize(last == std::string::npos ? 1 : last + 1);
+        return GeneralText(number, precision, format.lower);
       }
       [[fallthrough]];
     default:
-      return RoundTripText(value, round_trip_limit, format.lower);
+      return GeneralText(ShortestDigits(value), round_trip_limit, format.lower);
   }
 }
 
