@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "engine/java.h"
@@ -35,8 +36,8 @@ template <class T>
 std::optional<T> AskActivity(const Engine::JavaObject& activity, std::string_view method,
                              Engine::JavaArguments arguments = {});
 
-// Whether an answer is of another type than T; none stands for a failed call. Writes the console
-// error of AskActivity.
+// Writes the console error of an answer of another type when there is one, and returns whether
+// there is.
 bool ReportOtherType(std::string_view method, bool isOtherType);
 
 template <class T>
