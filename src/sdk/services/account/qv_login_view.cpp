@@ -72,7 +72,7 @@ void QVLoginView::OnLoginAnswer(const Json& answer) {
   QVUser::phone = phone->Text();
   QVUser::uid = TextOf(uid);
   QVUser::token = TextOf(token);
-  TipThen(kLoginSucceeded, [this] {
+  TipThen(kLoginSucceeded, [] {
     CallIfSet(QVSDK::GetInstance().callbacks.onLoginSuc, QVUser::phone, QVUser::uid, QVUser::token);
     remove();
   });
