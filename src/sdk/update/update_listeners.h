@@ -84,7 +84,8 @@ class GameDownloadListener {
 
 // An engine's listeners and its reporter. The engine implements its own listener interface by
 // fanning each report out to the listeners, and reports every step through the reporter, which is
-// the engine itself once a listener has been set; before that, reports are dropped.
+// the engine itself once a listener has been set; before that, reports are dropped. The engine
+// keeps each listener it is given for the rest of the process.
 template <class Listener>
 class ListenerFanOut {
  public:
