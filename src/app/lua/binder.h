@@ -492,6 +492,21 @@ class InterfaceTable {
     ProtectedCall(L, static_cast<int>(sizeof...(Args)) + 1, 0);
   }
 
+  // The table's field of that name; T() when the state is closed. Throws CastError when the field
+  // holds a value of another kind.
+  template <class T>
+  T Field(const char* name) const {
+    lua_State* L = table_.State();
+    if (!L) return T();
+    const StackGuard guard(L);
+    table_.Push(L);
+    lua_getfield(L, -1, name);
+    if (!Stack<T>::Is(L, -1)) {
+      throw CastError("the script's field {} holds a {}", name, TypeNameAt(L, -1));
+    }
+    return Stack<T>::Get(L, -1);
+  }
+
  private:
   Reference table_;
 };
