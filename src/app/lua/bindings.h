@@ -1,4 +1,5 @@
-// The script-facing types, bound by topic. LuaState calls each once for its state.
+// The script-facing types, bound by topic. LuaState calls each once for its state, on the main
+// thread.
 #pragma once
 
 struct lua_State;
