@@ -137,6 +137,8 @@ std::shared_ptr<T> Unowned(T& object) {
 struct StateToken {
   lua_State* main = nullptr;
   std::thread::id thread;
+  // Told of every error that a script raises and no script catches; see ProtectedCall.
+  std::function<void(const std::string&)> on_uncaught_error;
 };
 
 // The token of a state that a LuaState opened. Throws StateError for any other.
@@ -193,8 +195,9 @@ class StackGuard {
   int top_;
 };
 
-// Calls the function below `arguments` values on the stack with a traceback, leaving `results`
-// values. Throws Error with Lua's message when it fails.
+// Calls the function below `arguments` values on the stack, leaving `results` values. Throws Error
+// with Lua's message when it fails. When no Lua function is running below the call, so that no
+// script can catch the error, the state's on_uncaught_error hears of it first.
 void ProtectedCall(lua_State* L, int arguments, int results);
 
 // "number", "ByteBuffer", ... for error messages.
