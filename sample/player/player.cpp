@@ -180,6 +180,8 @@ int RunGame(const Options& options, const Json& launch) {
     Engine::RegisterComponent<App::UIDataElement>("UIDataElement");
     App::Lua::LuaState lua;
     BindPlayer(lua.Get(), headless);
+    // Whoever called the script logs the error; the player ends with it.
+    lua.OnUncaughtError([&host](const std::string&) { host.Quit(kScriptFailure); });
     App::LaunchConfigGroup group = App::LaunchConfigGroup::FromJson(configs);
     App::WechatGameApp::Instance().Init(
         std::move(group), [&] { StartGame(lua, options, host); },

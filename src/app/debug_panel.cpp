@@ -38,7 +38,9 @@ void SetProfiler(const std::string& text) {
     const size_t colon = text.find(':');
     MiniClient::serverHost = text.substr(0, colon);
     if (colon == std::string::npos) throw FormatError("no port");
-    MiniClient::serverPort = ParseNumber<int32_t>(text.substr(colon + 1));
+    const size_t end = text.find(':', colon + 1);
+    MiniClient::serverPort = ParseNumber<int32_t>(
+        text.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1));
   } catch (const std::exception& error) {
     Log::Error(std::string("LuaProfiler : ip:port error, ") + error.what() + ", " + text);
   }

@@ -2,8 +2,9 @@
 // listener: first a table of one-shot callbacks that the start-up and the game's loading screen
 // register, then the one script callback. SDKManager starts the SDK for the start-up sequence:
 // initialise, then ask for the app information, the extra launch data and the device information,
-// and report completion once the last two have answered. Main thread, but the one-shot table may
-// be touched from any thread.
+// and report completion once the last two have answered. The script callback and its owner are
+// kept until replaced or cleared; a one-shot callback until the first answer of its group. Main
+// thread, but the one-shot table may be touched from any thread.
 #pragma once
 
 #include <any>

@@ -83,7 +83,6 @@ Engine::Task WechatGameApp::Sequence() {
     step->Start();
     while (!step->IsCompleted) co_await Engine::NextFrame();
   }
-  started_ = true;
   on_init_();
   co_await Engine::NextFrame();
 }

@@ -116,9 +116,6 @@ class WechatGameApp final : public Engine::Component {
   std::optional<std::string> PrivacyAgreement;
   std::optional<std::string> UserAgreement;
 
-  // Whether onInit has been called.
-  bool Started() const { return started_; }
-
  protected:
   void OnFocus(bool has_focus) override;
 
@@ -132,7 +129,6 @@ class WechatGameApp final : public Engine::Component {
   Callback on_init_;
   Callback on_show_tips_;
   StartupSteps steps_;
-  bool started_ = false;
 };
 
 // Sets the framework logger's level by the name of a level; false when the name is none.

@@ -1,7 +1,8 @@
 // The component of a view that lists, by name, the objects its script needs: texts, buttons,
 // images, sub-views. Binding it into a Lua table makes each listed object a field of the table,
 // and each listed sub-view with a UIDataElement of its own a sub-table filled the same way, so
-// scripts reach their widgets without searching the scene.
+// scripts reach their widgets without searching the scene. Binding copies references into the
+// table and keeps nothing; the scene owns the listed objects.
 //
 // In a view template it reads "elements": a list of {"name", "path", "component"}, where "path"
 // leads from the component's object to the listed one ("" for the object itself) and

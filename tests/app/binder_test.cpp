@@ -16,6 +16,7 @@ using ::testing::StartsWith;
 class BinderTest : public LuaTest {
  protected:
   std::optional<App::Lua::LuaTableEnv> env;
+  std::optional<App::Lua::LuaTableEnvConst> names;
   ~BinderTest() override { DataAccess::ReceiveSendHandler = nullptr; }
 };
 
@@ -211,7 +212,7 @@ TEST_F(BinderTest, AStateRunsSourceTextAndRefusesBytecode) {
   EXPECT_EQ(lua_gettop(lua->Get()), 0);
 }
 
-TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
+TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAndItsNames) {
   lua_State* L = lua->Get();
   {
     const App::Lua::StackGuard guard(L);
@@ -224,11 +225,17 @@ TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
         end,
         GamePause = function() error("paused badly") end,
         marker = 1,
+        Message_ID_Name = "MsgId",
+        Message_Manager_Name = 7,
       }
     )"),
               LUA_OK);
     env.emplace(App::Lua::Table(L, -1));
+    names.emplace(App::Lua::Table(L, -1));
   }
+  EXPECT_EQ(names->Message_ID_Name(), "MsgId");
+  EXPECT_THROW(names->Message_Manager_Name(), CastError);
+  EXPECT_THROW(names->Message_ID_End_Name(), CastError);  // nil
   env->GameInit();
   env->GameStart();  // missing, so skipped
   env->GameUpdate(16, 17, 0.5f);
@@ -238,6 +245,7 @@ TEST_F(BinderTest, ATableImplementsTheScriptEnvironmentAsMethods) {
 
   lua.reset();
   env->GameInit();
+  EXPECT_EQ(names->Message_ID_Name(), "");
 }
 
 }  // namespace

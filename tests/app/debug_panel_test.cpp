@@ -117,7 +117,17 @@ TEST_F(DebugPanelTest, TheProfilerAddressKeepsItsHostWhenThePortIsBad) {
   EXPECT_EQ(MiniClient::serverHost, "10.0.0.2");
   EXPECT_EQ(MiniClient::serverPort, 9999);
   EXPECT_EQ(host.Logged("LuaProfiler : ip:port error, "), 1);
+
+  // The port is the part between the first colon and the next.
+  for (const std::shared_ptr<IDebugEntry>& entry : RuntimeDebugSettings::Instance().entries) {
+    if (entry->Key() != "LuaProfiler : ip:port") continue;
+    dynamic_cast<StringDebugEntry&>(*entry).value = "10.0.0.3:7000:extra";
+    entry->Apply();
+  }
+  EXPECT_EQ(MiniClient::serverHost, "10.0.0.3");
+  EXPECT_EQ(MiniClient::serverPort, 7000);
   MiniClient::serverHost = "127.0.0.1";
+  MiniClient::serverPort = 9999;
 }
 
 }  // namespace

@@ -110,6 +110,18 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
   EXPECT_THAT(SDKManager::initExtraData, HasSubstr("notice"));
   ASSERT_TRUE(DeviceInfo::Instance());
   EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 0);
+
+  // Scripts read the same records, and the bridge's codes.
+  StepUntil([] { return AppInfo::Instance().has_value(); });
+  EXPECT_EQ(Run(R"(
+    local seen = table.concat({AppInfo.Instance.channelId, DeviceInfo.Instance.homeHeight,
+                               DeviceInfo.GetOrNewInstance().deviceScore, eBIStepEx.Startup,
+                               GameSDKCode.LuaInitFinish}, " ")
+    assert(seen == ")" +
+                AppInfo::Instance()->channelId + " 0 " +
+                std::to_string(DeviceInfo::Instance()->deviceScore) + R"( -1995 51", seen)
+  )"),
+            "");
 }
 
 TEST_F(SdkBridgeTest, ARefusedSdkStartReachesTheStartUpsTip) {

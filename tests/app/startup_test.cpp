@@ -115,7 +115,6 @@ TEST_F(StartupTest, StepsRunInOrderAndOnInitFollowsTheLastInItsFrame) {
   frame = 3;
   Step();
   EXPECT_THAT(events, ElementsAre("now@1", "later@1", "init@3"));
-  EXPECT_TRUE(app->Started());
 }
 
 TEST_F(StartupTest, AGameListsItsOwnStepsAndTheReadyStepSetsUpTheBundleLoader) {

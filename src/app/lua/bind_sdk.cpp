@@ -386,11 +386,67 @@ void BindWebView(lua_State* L) {
       .Method("Build", [](Builder& self) { return self.Build(); });
 }
 
+// A global table of named numbers.
+void BindCodes(lua_State* L, const char* name,
+               std::initializer_list<std::pair<const char*, int32_t>> codes) {
+  lua_createtable(L, 0, static_cast<int>(codes.size()));
+  for (const auto& [code_name, code] : codes) {
+    lua_pushinteger(L, code);
+    lua_setfield(L, -2, code_name);
+  }
+  lua_setglobal(L, name);
+}
+
+// What the SDK's start filled in, as copies taken when a script asks, and the bridge's codes.
+void BindStartData(lua_State* L) {
+  Class<AppInfo>(L, "AppInfo")
+      .StaticProperty("Instance", [] { return AppInfo::Instance(); })
+      .Property("deviceId", [](const AppInfo& self) { return self.deviceId; })
+      .Property("deviceName", [](const AppInfo& self) { return self.deviceName; })
+      .Property("deviceType", [](const AppInfo& self) { return self.deviceType; })
+      .Property("deviceModel", [](const AppInfo& self) { return self.deviceModel; })
+      .Property("packageName", [](const AppInfo& self) { return self.packageName; })
+      .Property("appName", [](const AppInfo& self) { return self.appName; })
+      .Property("appVersion", [](const AppInfo& self) { return self.appVersion; })
+      .Property("appHotUpdateVersion", [](const AppInfo& self) { return self.appHotUpdateVersion; })
+      .Property("channelId", [](const AppInfo& self) { return self.channelId; })
+      .Property("carrierType", [](const AppInfo& self) { return self.carrierType; })
+      .Property("networkType", [](const AppInfo& self) { return self.networkType; })
+      .Property("appVersionCode", [](const AppInfo& self) { return self.appVersionCode; })
+      .Property("isRoot", [](const AppInfo& self) { return self.isRoot; })
+      .Property("isJailbreak", [](const AppInfo& self) { return self.isJailbreak; });
+  Class<DeviceInfo>(L, "DeviceInfo")
+      .StaticProperty("Instance", [] { return DeviceInfo::Instance(); })
+      .Static("GetOrNewInstance", [] { return DeviceInfo::GetOrNewInstance(); })
+      .Property("deviceScore", [](const DeviceInfo& self) { return self.deviceScore; })
+      .Property("temporaryScore", [](const DeviceInfo& self) { return self.temporaryScore; })
+      .Property("isEmulator", [](const DeviceInfo& self) { return self.isEmulator; })
+      .Property("hasNotchScreen", [](const DeviceInfo& self) { return self.hasNotchScreen; })
+      .Property("notchWight", [](const DeviceInfo& self) { return self.notchWight; })
+      .Property("homeHeight", [](const DeviceInfo& self) { return self.homeHeight; })
+      .Property("notchLocation", [](const DeviceInfo& self) { return self.notchLocation; })
+      .Property("notchLocationDetail",
+                [](const DeviceInfo& self) { return self.notchLocationDetail; });
+  BindCodes(L, "GameSDKCode",
+            {{"onSdkInterfaceInitComplete", GameSDKCode::onSdkInterfaceInitComplete},
+             {"LuaInitFinish", GameSDKCode::LuaInitFinish}});
+  BindCodes(L, "eBIStepEx",
+            {{"Startup", eBIStepEx::Startup},
+             {"StartReqUpdateRes", eBIStepEx::StartReqUpdateRes},
+             {"ReceiveResSize", eBIStepEx::ReceiveResSize},
+             {"ReqDownRes", eBIStepEx::ReqDownRes},
+             {"ReceiveStartDown", eBIStepEx::ReceiveStartDown},
+             {"ReceiveDownComplate", eBIStepEx::ReceiveDownComplate},
+             {"StarCG", eBIStepEx::StarCG},
+             {"StarCGOver", eBIStepEx::StarCGOver}});
+}
+
 }  // namespace
 
 void BindSdk(lua_State* L) {
   BindRecords(L);
   BindWebView(L);
+  BindStartData(L);
   StoreOperations(L, kSdkOperations, "PexaSDK", SdkOperations());
   StoreOperations(L, kToolOperations, "ToolSDK", ToolOperations());
 

@@ -189,11 +189,21 @@ void PushBox(lua_State* L, Box box) {
   lua_setmetatable(L, -2);
 }
 
-const std::shared_ptr<StateToken>& TokenOf(lua_State* L) {
+namespace {
+
+// The token of a state that a LuaState opened, or null.
+const std::shared_ptr<StateToken>* FindToken(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kTokenKey);
   const auto* token = static_cast<const std::shared_ptr<StateToken>*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  if (!token || !*token) throw StateError("this Lua state was not opened by Pexa");
+  return token && *token ? token : nullptr;
+}
+
+}  // namespace
+
+const std::shared_ptr<StateToken>& TokenOf(lua_State* L) {
+  const std::shared_ptr<StateToken>* token = FindToken(L);
+  if (!token) throw StateError("this Lua state was not opened by Pexa");
   return *token;
 }
 
@@ -259,9 +269,15 @@ Table Table::GetOrAddTable(std::string_view key) const {
 }
 
 void ProtectedCall(lua_State* L, int arguments, int results) {
+  lua_Debug frame;
+  const bool outermost = lua_getstack(L, 0, &frame) == 0;
   if (lua_pcall(L, arguments, results, 0) == LUA_OK) return;
   std::string message = luaL_tolstring(L, -1, nullptr);
   lua_pop(L, 2);
+  if (const std::shared_ptr<StateToken>* token = outermost ? FindToken(L) : nullptr;
+      token && (*token)->on_uncaught_error) {
+    (*token)->on_uncaught_error(message);
+  }
   throw Error("{}", message);
 }
 

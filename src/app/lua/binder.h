@@ -137,6 +137,8 @@ std::shared_ptr<T> Unowned(T& object) {
 struct StateToken {
   lua_State* main = nullptr;
   std::thread::id thread;
+  // Told of every error that a script raises and no script catches; see ProtectedCall.
+  std::function<void(const std::string&)> on_uncaught_error;
 };
 
 // The token of a state that a LuaState opened. Throws StateError for any other.
@@ -193,8 +195,9 @@ class StackGuard {
   int top_;
 };
 
-// Calls the function below `arguments` values on the stack with a traceback, leaving `results`
-// values. Throws Error with Lua's message when it fails.
+// Calls the function below `arguments` values on the stack, leaving `results` values. Throws Error
+// with Lua's message when it fails. When no Lua function is running below the call, so that no
+// script can catch the error, the state's on_uncaught_error hears of it first.
 void ProtectedCall(lua_State* L, int arguments, int results);
 
 // "number", "ByteBuffer", ... for error messages.
@@ -490,6 +493,21 @@ class InterfaceTable {
     lua_insert(L, -2);  // the table is the method's first argument
     (Stack<Plain<Args>>::Push(L, args), ...);
     ProtectedCall(L, static_cast<int>(sizeof...(Args)) + 1, 0);
+  }
+
+  // The table's field of that name; T() when the state is closed. Throws CastError when the field
+  // holds a value of another kind.
+  template <class T>
+  T Field(const char* name) const {
+    lua_State* L = table_.State();
+    if (!L) return T();
+    const StackGuard guard(L);
+    table_.Push(L);
+    lua_getfield(L, -1, name);
+    if (!Stack<T>::Is(L, -1)) {
+      throw CastError("the script's field {} holds a {}", name, TypeNameAt(L, -1));
+    }
+    return Stack<T>::Get(L, -1);
   }
 
  private:

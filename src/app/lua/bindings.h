@@ -1,4 +1,5 @@
-// The script-facing types, bound by topic. LuaState calls each once for its state.
+// The script-facing types, bound by topic. LuaState calls each once for its state, on the main
+// thread.
 #pragma once
 
 struct lua_State;
@@ -9,8 +10,8 @@ namespace Pexa::App::Lua {
 void BindCore(lua_State* L);
 // The links, their registry, DataAccess, and the TCP and WebSocket sockets.
 void BindConnection(lua_State* L);
-// SdkInterface with CallSdkInterface, SDKProxy, the SDK's role and payment records and the web
-// view's configuration.
+// SdkInterface with CallSdkInterface, SDKProxy, AppInfo, DeviceInfo and the bridge's codes, the
+// SDK's role and payment records and the web view's configuration.
 void BindSdk(lua_State* L);
 // MiniClient and MiniClientFrameDriver.
 void BindTools(lua_State* L);

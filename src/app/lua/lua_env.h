@@ -1,5 +1,5 @@
 // The interfaces and callback types through which the game's framework talks to its scripts, and
-// the script environment as a Lua table that implements ILuaEnv. Main thread.
+// Lua tables that implement ILuaEnv and LuaEnvConst. Main thread.
 #pragma once
 
 #include <any>
@@ -29,6 +29,16 @@ class ILuaEnv {
   virtual void GameLateUpdate(uint32_t time, uint32_t unscale, float scale) = 0;
 };
 
+// The names of the message tables that the game's framework reads from its scripts.
+class LuaEnvConst {
+ public:
+  virtual ~LuaEnvConst() = default;
+
+  virtual std::string Message_ID_Name() const = 0;
+  virtual std::string Message_Manager_Name() const = 0;
+  virtual std::string Message_ID_End_Name() const = 0;
+};
+
 // Callbacks that scripts supply as Lua functions.
 using LuaEventHandle = std::function<void(int32_t id, const std::vector<std::any>& args)>;
 using LuaUpdate = std::function<void(float time, float unscale, float scale)>;
@@ -56,6 +66,26 @@ class LuaTableEnv final : public ILuaEnv {
   }
   void GameLateUpdate(uint32_t time, uint32_t unscale, float scale) override {
     table_.Call("GameLateUpdate", time, unscale, scale);
+  }
+
+ private:
+  InterfaceTable table_;
+};
+
+// LuaEnvConst over a Lua table: each name is the table's string field of that name. Throws
+// CastError for a field that holds no string; gives "" once the state is closed.
+class LuaTableEnvConst final : public LuaEnvConst {
+ public:
+  explicit LuaTableEnvConst(const Table& table) : table_(table) {}
+
+  std::string Message_ID_Name() const override {
+    return table_.Field<std::string>("Message_ID_Name");
+  }
+  std::string Message_Manager_Name() const override {
+    return table_.Field<std::string>("Message_Manager_Name");
+  }
+  std::string Message_ID_End_Name() const override {
+    return table_.Field<std::string>("Message_ID_End_Name");
   }
 
  private:

@@ -30,6 +30,10 @@ LuaState::~LuaState() {
   lua_close(L_);
 }
 
+void LuaState::OnUncaughtError(std::function<void(const std::string&)> hook) {
+  token_->on_uncaught_error = std::move(hook);
+}
+
 void LuaState::Run(std::string_view source, std::string_view chunk_name) {
   const StackGuard guard(L_);
   if (luaL_loadbufferx(L_, source.data(), source.size(), std::string(chunk_name).c_str(), "t") !=

@@ -3,7 +3,9 @@
 // do nothing once it is closed.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct lua_State;
@@ -21,6 +23,10 @@ class LuaState {
   LuaState& operator=(const LuaState&) = delete;
 
   lua_State* Get() const { return L_; }
+
+  // Hears of every error that a script raises and no script catches, wherever C++ called it from
+  // (a frame, a result of the SDK, a socket's handler), before the error goes on to that caller.
+  void OnUncaughtError(std::function<void(const std::string&)> hook);
 
   // Runs a chunk of source text, never bytecode. Throws Error with Lua's message, which names
   // the chunk, when it does not compile or raises an error.

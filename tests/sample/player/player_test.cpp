@@ -180,6 +180,25 @@ TEST_F(PlayerTest, HeadlessTheScriptTakesScreenshotsAndImportsTheGamesTables) {
   EXPECT_EQ(ReadFile(Game() / "tables" / "shots" / "start.png").substr(1, 3), "PNG");
 }
 
+constexpr std::string_view kCallbackErrorGame = R"(
+local game = {frames = 0}
+function game:GameStart()
+  local bus = QVEvent()
+  bus:AddEvent(1, function() error("caught") end)
+  local ok, message = pcall(bus.DispatchEvent, bus, 1)
+  print(ok, message:match("caught"))
+  SdkInterface.Instance:SetLuaCallBack(self, function(owner, code)
+    if code == 701 then error("callback broke") end
+  end)
+  SdkInterface.Instance:CallSdkInterface("GetDeviceInfo")
+end
+function game:GameUpdate()
+  self.frames = self.frames + 1
+  if self.frames > 1000 then Engine.Quit(3) end
+end
+return game
+)";
+
 TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   WriteGame("return {GameStart = function() error('broken') end}", Launch());
   Outcome outcome = Play(Headless());
@@ -191,6 +210,14 @@ TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.InitSdk error"));
   EXPECT_EQ(outcome.out, "");
+
+  // An error that a script catches goes on; one raised in a callback that the SDK calls later,
+  // and that no script can catch, ends the player.
+  WriteGame(kCallbackErrorGame, Launch());
+  outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_THAT(outcome.out, HasSubstr("false\tcaught"));
+  EXPECT_THAT(outcome.err, HasSubstr("callback broke"));
 }
 
 // SIGTERM, or Ctrl-C's SIGINT, ends the game between two frames, with the shell's status for it.
