@@ -48,7 +48,7 @@ TEST(SampleServicesTest, WriteTheLaunchSettingsKeepTheirKeysAndStopWithTheirPare
   EXPECT_THAT(landscape["SDKConfig"]["domain"].get<std::string>(), StartsWith("http://127.0.0.1:"));
   EXPECT_THAT(landscape["settings"]["accountUrl"].get<std::string>(),
               StartsWith("http://127.0.0.1:"));
-  const Json keys = landscape["settings"];
+  const Json& keys = landscape["settings"];
   EXPECT_EQ(keys["storageKey"].get<std::string>().size(), 8U);
   EXPECT_FALSE(keys["realNameSecret"].get<std::string>().empty());
 
