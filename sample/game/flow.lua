@@ -5,8 +5,9 @@ local flow = {now = 0}
 local current   -- the coroutine, while the flow runs
 local failure   -- the message of the step that failed
 
--- How long any one wait may take, in milliseconds.
-local kPatience = 60000
+-- How long any one wait may take, in milliseconds. With a window the player is there to see what
+-- the game waits for, and may take their time.
+local kPatience = Player.headless and 60000 or math.huge
 
 -- Starts the flow: `steps` is a function that calls flow.Step for each step in turn.
 function flow.Start(steps)

@@ -60,8 +60,19 @@ local function Login()
     lobby.SetHint(string.format("演示账号 %s  密码 %s  ·  实名 %s %s",
       demo.phone, demo.password, demo.name, demo.card))
   end
-  sdk.Call("LoginChannel")
-  local user = Player.DecodeJson(sdk.Await(111, 112))
+  local user
+  repeat
+    sdk.Call("LoginChannel")
+    local succeeded, data = sdk.Answer(111, 112)
+    if succeeded then
+      user = Player.DecodeJson(data)
+    elseif Player.headless then
+      error("the SDK answered 112: " .. data, 0)
+    else
+      lobby.SetStatus("登录未完成，请重新登录")  -- the player closed the view: offer it again
+      flow.Frames(30)
+    end
+  until user
   lobby.SetHint("")
   lobby.SetAccount(user.pexa_uid)
   if game.sawRealName then return "user " .. user.pexa_uid .. ", after the real-name check" end
@@ -110,20 +121,32 @@ local function Buy()
   end
   if not product then error("the goods list has no " .. game.item.goodsId, 0) end
   lobby.SetStatus("欢迎来到 " .. game.server.name)
-  lobby.OfferItem(string.format("购买%s ¥%d", game.item.name, product.price // 100))
-  lobby.offered = "item"
-  flow.Until(function() return lobby.buying end, "the player to buy")
-  local pay = PexaPayInfo()
-  pay.Id = product.id
-  pay.CpOrderId = "sample-" .. os.time()
-  pay.CpExtra = ""
-  pay.RoleInfo = PexaRoleInfo()
-  pay.RoleInfo.RoleId = "r1"
-  pay.RoleInfo.RoleName = demo.name
-  pay.RoleInfo.ServerId = game.server.server_id
-  sdk.Call("Pay", pay)
-  sdk.Await(121, 122)
-  lobby.EndBuying()
+  local paid = false
+  repeat
+    lobby.OfferItem(string.format("购买%s ¥%d", game.item.name, product.price // 100))
+    lobby.offered = "item"
+    flow.Until(function() return lobby.buying end, "the player to buy")
+    lobby.buying = false
+    lobby.EndBuying()
+    -- The SDK fills in the order from the goods id; the role says who receives the item.
+    local pay = PexaPayInfo()
+    pay.Id = product.id
+    pay.CpOrderId = "sample-" .. os.time()
+    pay.CpExtra = ""
+    pay.RoleInfo = PexaRoleInfo()
+    pay.RoleInfo.RoleId = "r1"
+    pay.RoleInfo.RoleName = demo.name
+    pay.RoleInfo.ServerId = game.server.server_id
+    sdk.Call("Pay", pay)
+    local succeeded, data = sdk.Answer(121, 122)
+    if succeeded then
+      paid = true
+    elseif Player.headless then
+      error("the SDK answered 122: " .. data, 0)
+    else
+      lobby.SetStatus("购买已取消")  -- the player cancelled: the item stays on offer
+    end
+  until paid
   game.gems = game.gems + game.item.gems
   lobby.SetGems(game.gems)
   lobby.SetStatus("购买成功！")

@@ -22,10 +22,10 @@ function sdk.Call(name, ...)
   SdkInterface.Instance:CallSdkInterface(name, ...)
 end
 
--- Waits for the first result whose code is `success` or `failure`, and removes it. Gives the
--- success's text; the failure's text becomes the step's error. `onOther` sees each result that
--- arrives in between with another code, such as progress.
-function sdk.Await(success, failure, onOther)
+-- Waits for the first result whose code is `success` or `failure`, and removes it. Gives whether
+-- it succeeded, and its text. `onOther` sees each result that arrives in between with another
+-- code, such as progress.
+function sdk.Answer(success, failure, onOther)
   local found = flow.Until(function()
     while #results > 0 do
       local result = table.remove(results, 1)
@@ -33,8 +33,14 @@ function sdk.Await(success, failure, onOther)
       if onOther then onOther(result.code, result.data) end
     end
   end, "result " .. success)
-  if found.code == failure then error("the SDK answered " .. failure .. ": " .. found.data, 0) end
-  return found.data
+  return found.code == success, found.data
+end
+
+-- The same, but a failure becomes the step's error; gives the success's text.
+function sdk.Await(success, failure, onOther)
+  local succeeded, data = sdk.Answer(success, failure, onOther)
+  if not succeeded then error("the SDK answered " .. failure .. ": " .. data, 0) end
+  return data
 end
 
 return sdk

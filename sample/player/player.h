@@ -24,7 +24,8 @@ struct Options {
   int fps = 60;
 };
 
-// Runs the game until the script quits; gives the exit status.
+// Runs the game until the script quits, the window is closed or SIGINT or SIGTERM comes; gives the
+// exit status: the script's, 0 for a closed window, 128 plus the signal's number.
 int Run(const Options& options);
 
 }  // namespace Pexa::Player

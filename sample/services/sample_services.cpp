@@ -139,13 +139,15 @@ void AwaitStop(const sigset_t& stopping, pid_t parent) {
   sigwait(&stopping, &received);
 }
 
-int Run(const fs::path& out, const fs::path& content) {
-  const pid_t parent = getppid();
+int Run(const fs::path& out, const fs::path& content, pid_t parent) {
   // The servers' threads inherit the blocked signals, so that only sigwait takes them.
   const sigset_t stopping = StoppingSignals();
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
   CreateFolder(out);
+  // Settings of an earlier run name ports that nothing listens on any more.
+  RemoveFile(out / "launch.json");
+  RemoveFile(out / "launch-portrait.json");
   const Json keys = Keys(out);
   SdkWebService web("");  // the fallback channel signs with no application key
   AccountService accounts;
@@ -186,6 +188,8 @@ int Run(const fs::path& out, const fs::path& content) {
 }  // namespace Pexa::StandIn
 
 int main(int argc, char** argv) {
+  // Taken first, so that a parent that ends while the servers start is still seen to have gone.
+  const pid_t parent = getppid();
   CLI::App app("Runs the stand-in services of the sample game on loopback.",
                "pexa-sample-services");
   std::string out;
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
   try {
-    return Pexa::StandIn::Run(out, content);
+    return Pexa::StandIn::Run(out, content, parent);
   } catch (const std::exception& error) {
     std::cerr << "pexa-sample-services: " << error.what() << '\n';
     return 1;

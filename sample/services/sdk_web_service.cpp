@@ -276,6 +276,8 @@ Reply SdkWebService::Centre(const Request& request) {
     data["notice_list"] = Json::array({notice});
     return Ok(data);
   }
+  // The channel's launch data, which the game asks for before anyone logs in.
+  if (word == "channel_extra") return Ok();
   const Account* account = SignedIn(request);
   if (!account) return Answer(0, "not logged in");
   if (word == "login") {

@@ -1,6 +1,7 @@
 // A stand-in for the SDK's web services on loopback: the init answer, the account login with the
 // channel's data, the automatic and the direct login, the server list and server states, the
-// user's roles, notices, role and login reports, goods, orders and the deletion of an account.
+// user's roles, notices, the channel's launch data, role and login reports, goods, orders and the
+// deletion of an account.
 // Every request must carry a valid "f_sign" for the application key; one that does not is
 // refused with HTTP 403. Answers use the envelope {"status", "msg", "data"}.
 //

@@ -27,8 +27,20 @@ uint32_t Subsystems(const DesktopOptions& options) {
   return options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO;
 }
 
+// Without a display SDL falls back to a driver that draws nowhere; a window there is no window,
+// unless the driver was asked for by name, as tests do.
+void RequireDisplay() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = name != nullptr ? name : "";
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
+      (driver == "offscreen" || driver == "dummy")) {
+    throw IoError("there is no display to open a window on");
+  }
+}
+
 Window OpenWindow(const DesktopOptions& options, const std::string& app_name) {
   if (options.headless) return nullptr;
+  RequireDisplay();
   const std::string& title = options.title.empty() ? app_name : options.title;
   Window window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  options.screen.width, options.screen.height,

@@ -238,6 +238,12 @@ class DesktopTest : public ::testing::Test {
 
 TEST(DesktopHostTest, WithoutADisplayOrAFontItSaysSoAndAHeadlessHostStillRuns) {
   const Testing::TemporaryFolder folder;
+  // Without a display SDL would draw off screen, where no one sees the window.
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  EXPECT_THAT([&] { DesktopHost(InfoIn(folder.Path()), {}); },
+              ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("no display")));
   ::setenv("SDL_VIDEODRIVER", "absent", 1);
   EXPECT_THAT([&] { DesktopHost(InfoIn(folder.Path()), {}); },
               ::testing::ThrowsMessage<IoError>(::testing::HasSubstr("SDL")));
