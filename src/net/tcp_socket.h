@@ -2,9 +2,9 @@
 // which runs the callbacks; sends are made on the caller's thread and block until the kernel has
 // taken the bytes.
 //
-// It reads ahead up to 64 KiB at a time and serves the link's small reads (a length field, then a
-// body) from that, one after another in a loop, so a burst of frames costs a few system calls and
-// never deepens the stack. Bytes read ahead count as waiting for Available and CanSendMessage.
+// It reads ahead up to 64 KiB at a time and serves the link's reads from that, one after another
+// in a loop, so a burst of frames costs a few system calls and never deepens the stack. Bytes
+// read ahead count as waiting for Available and CanSendMessage.
 #pragma once
 
 #include <memory>
@@ -16,8 +16,9 @@ namespace Pexa::WechatGameCore {
 
 class ProxyTcpSocket final : public IProxySocket {
  public:
-  // Resolves the host and takes the first address of the answer; nothing connects yet. Throws
-  // IoError when the host does not resolve, StateError while no engine runs. Main thread.
+  // Resolves the host; nothing connects yet. A connect tries the addresses of the answer in its
+  // order until one takes the connection, and Address gives the one tried last. Throws IoError
+  // when the host does not resolve, StateError while no engine runs. Main thread.
   ProxyTcpSocket(const std::string& host, int32_t port);
   // Closes the socket when Close has not.
   ~ProxyTcpSocket() override;
