@@ -180,10 +180,15 @@ void Pass(double seconds) {
   }
 }
 
-void TypeAndClick(std::string_view input, std::string text, std::string_view button) {
+// Types into the visible input field whose path ends so, if there is one.
+void Type(std::string_view input, std::string text) {
   if (Engine::SceneObject* field = Engine::FindObject(input)) {
     if (auto* widget = field->Get<Engine::InputField>()) widget->SetText(std::move(text));
   }
+}
+
+// Clicks the visible button whose path ends so, if there is one.
+void Click(std::string_view button) {
   if (Engine::SceneObject* object = Engine::FindObject(button)) {
     if (auto* widget = object->Get<Engine::Button>()) widget->Click();
   }
@@ -227,12 +232,13 @@ const std::array<void (*)(const std::string&), 30> kCalls{
     },
     [](const std::string&) { PexaSDK::LoginChannel(); },
     [](const std::string&) {
-      TypeAndClick("bg/QV_Login_AccountItem/Input", "13800138000", "");
-      TypeAndClick("bg/QV_Login_PwdItem/Input", "secret12", "bg/QV_Login_LoginBt");
+      Type("bg/QV_Login_AccountItem/Input", "13800138000");
+      Type("bg/QV_Login_PwdItem/Input", "secret12");
+      Click("bg/QV_Login_LoginBt");
     },
     [](const std::string&) {
-      TypeAndClick("", "", "bg/ConfirmBt");
-      TypeAndClick("", "", "DialogPanel/LeftBtn");
+      Click("bg/ConfirmBt");
+      Click("DialogPanel/LeftBtn");
     },
     [](const std::string&) { PexaSDK::GetProductList("zh-CN"); },
     [](const std::string&) { PexaSDK::GetRecentServerAndRole(); },

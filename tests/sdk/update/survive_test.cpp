@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 
@@ -46,7 +47,7 @@ struct Listed {
 };
 
 // Version 2 changes one file (the hot update gives it a new name), keeps one and drops one.
-std::vector<Listed> ListedFiles(Engine engine, int version = 1) {
+std::vector<Listed> MakeListedFiles(Engine engine, int version) {
   if (engine != Engine::Packages) {
     if (version == 2) {
       return {{"a2.bin", Content("a2", 300'000), {}}, {"b/c.bin", Content("c", 150'000), {}}};
@@ -64,6 +65,17 @@ std::vector<Listed> ListedFiles(Engine engine, int version = 1) {
     packages.push_back({name, StandIn::MakeZip(entries, false), entries});
   }
   return packages;
+}
+
+// Made once for each engine and version, since the harnesses ask for them at every step and the
+// contents and archives take long to make.
+const std::vector<Listed>& ListedFiles(Engine engine, int version = 1) {
+  static std::map<std::pair<Engine, int>, std::vector<Listed>> made;
+  auto found = made.find({engine, version});
+  if (found == made.end()) {
+    found = made.emplace(std::pair{engine, version}, MakeListedFiles(engine, version)).first;
+  }
+  return found->second;
 }
 
 constexpr std::string_view kPackagesFolder = "/c1/2.3/5/GameRes/";
@@ -326,7 +338,7 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
   // the packages whole) are noted with how often they had been asked for, which must not change.
   void CheckAfterKill(const fs::path& data) {
     const fs::path cache = data / "PexaGamePatch";
-    const std::vector<Listed> listed = ListedFiles(GetParam(), version);
+    const std::vector<Listed>& listed = ListedFiles(GetParam(), version);
     // Until the new version is complete, what the one before left may still be there.
     std::vector<Listed> known = listed;
     if (version > 1) std::ranges::copy(ListedFiles(GetParam(), version - 1), back_inserter(known));
@@ -428,8 +440,8 @@ class KillTest : public SurviveTest, public ::testing::WithParamInterface<Engine
 
   // Serves the next version. What it changes or drops may be fetched; the rest must not be.
   void MoveTo(int next) {
-    const std::vector<Listed> before = ListedFiles(GetParam(), version);
-    const std::vector<Listed> after = ListedFiles(GetParam(), next);
+    const std::vector<Listed>& before = ListedFiles(GetParam(), version);
+    const std::vector<Listed>& after = ListedFiles(GetParam(), next);
     std::erase_if(settled, [&](const auto& entry) {
       const auto old = std::ranges::find(before, entry.first, &Listed::name);
       const auto now = std::ranges::find(after, entry.first, &Listed::name);
