@@ -80,6 +80,11 @@ void Connect::open(const std::string& address, int32_t port, float /*delay*/) {
   _localAddress = address;
   _localPort = port;
   if (Active()) throw StateError("{}, open, connect is active", ClassName());
+  // A finished link stays finished: its socket would never be read. A new link is needed.
+  if (disposed_) {
+    Log::Error(ClassName(), ", open, connect is disposed", "address", address, "port", port);
+    return;
+  }
   if (weak_from_this().expired()) {
     throw StateError("a link must be held by a std::shared_ptr before it opens");
   }

@@ -71,8 +71,9 @@ class Connect : public std::enable_shared_from_this<Connect> {
 
   // Starts connecting: asks CreatorConnect for a socket and connects it. An empty address does
   // nothing. A link that is still connecting drops that attempt, whose callbacks are then ignored.
-  // Throws StateError when the link is Active, or when it is not held by a std::shared_ptr. Every
-  // other failure is logged, and ends as a failed connect. `delay` is not used.
+  // A disposed link refuses, with an Error logged, and makes no socket. Throws StateError when the
+  // link is Active, or when it is not held by a std::shared_ptr. Every other failure is logged,
+  // and ends as a failed connect. `delay` is not used.
   void open(const std::string& address, int32_t port, float delay);
   void OpenConnet(float delay) { open(_localAddress, _localPort, delay); }
   void init(std::string address, int32_t port);

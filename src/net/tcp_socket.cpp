@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -71,22 +72,18 @@ class ProxyTcpSocket::Core : public std::enable_shared_from_this<Core> {
     std::any state;
   };
 
-  Core(asio::io_context& io, tcp::endpoint target) : endpoint(std::move(target)), socket(io) {
+  // `targets` holds at least one address.
+  Core(asio::io_context& io, std::vector<tcp::endpoint> targets)
+      : endpoint(targets.front()), targets_(std::move(targets)), socket(io) {
     socket.open(endpoint.protocol());
     descriptor = socket.native_handle();
   }
 
+  // Tries each address in turn, so that a host whose first address cannot be reached (an IPv6
+  // address on a network without IPv6, say) is still reached through the next one.
   void Connect(std::function<void(bool)> done) {
-    asio::post(socket.get_executor(), [self = shared_from_this(), done = std::move(done)] {
-      self->socket.async_connect(self->endpoint, [self, done](boost::system::error_code error) {
-        {
-          const std::scoped_lock lock(self->mutex);
-          if (self->closed) error = asio::error::operation_aborted;
-          self->connected = !error;
-        }
-        Guarded([&] { done(!error); });
-      });
-    });
+    asio::post(socket.get_executor(),
+               [self = shared_from_this(), done = std::move(done)] { self->TryTarget(0, done); });
   }
 
   void Receive(Request request) {
@@ -171,7 +168,7 @@ class ProxyTcpSocket::Core : public std::enable_shared_from_this<Core> {
     });
   }
 
-  const tcp::endpoint endpoint;
+  tcp::endpoint endpoint;  // the address being tried or connected; changed under both locks
   mutable std::mutex mutex;
   // Sends hold it; Close takes it, so that it never closes under a send.
   std::mutex send_mutex;
@@ -180,6 +177,37 @@ class ProxyTcpSocket::Core : public std::enable_shared_from_this<Core> {
   bool connected = false;
 
  private:
+  // I/O thread.
+  void TryTarget(size_t index, const std::function<void(bool)>& done) {
+    socket.async_connect(targets_[index], [self = shared_from_this(), index,
+                                           done](boost::system::error_code error) {
+      if (error && index + 1 < self->targets_.size() && self->MoveTo(self->targets_[index + 1])) {
+        self->TryTarget(index + 1, done);
+        return;
+      }
+      {
+        const std::scoped_lock lock(self->mutex);
+        if (self->closed) error = asio::error::operation_aborted;
+        self->connected = !error;
+      }
+      Guarded([&] { done(!error); });
+    });
+  }
+
+  // Opens a fresh socket for another address, unless Close came first. Send_mutex keeps a send
+  // from using the old descriptor meanwhile. I/O thread.
+  bool MoveTo(const tcp::endpoint& target) {
+    const std::scoped_lock lock(send_mutex, mutex);
+    if (closed) return false;
+    boost::system::error_code error;
+    socket.close(error);
+    socket.open(target.protocol(), error);
+    if (error) return false;
+    descriptor = socket.native_handle();
+    endpoint = target;
+    return true;
+  }
+
   // Completes the parked read from the read-ahead bytes, over and over while the callbacks park
   // the next one and bytes remain; then reads ahead. I/O thread.
   void Deliver() {
@@ -231,6 +259,7 @@ class ProxyTcpSocket::Core : public std::enable_shared_from_this<Core> {
         });
   }
 
+  const std::vector<tcp::endpoint> targets_;
   tcp::socket socket;
   Bytes ahead_ = Bytes(kReadAhead);
   size_t begin_ = 0;
@@ -244,7 +273,7 @@ class ProxyTcpSocket::Core : public std::enable_shared_from_this<Core> {
 
 namespace {
 
-tcp::endpoint Resolve(asio::io_context& io, const std::string& host, int32_t port) {
+std::vector<tcp::endpoint> Resolve(asio::io_context& io, const std::string& host, int32_t port) {
   if (port < 0 || port > 65535) throw ArgumentError("{} is not a port", port);
   tcp::resolver resolver(io);
   boost::system::error_code error;
@@ -252,7 +281,9 @@ tcp::endpoint Resolve(asio::io_context& io, const std::string& host, int32_t por
   if (error || answer.empty()) {
     throw IoError("cannot resolve {}: {}", host, error ? error.message() : "no address");
   }
-  return answer.begin()->endpoint();
+  std::vector<tcp::endpoint> targets;
+  for (const auto& entry : answer) targets.push_back(entry.endpoint());
+  return targets;
 }
 
 }  // namespace
@@ -271,9 +302,15 @@ ProxyTcpSocket::~ProxyTcpSocket() {
   if (!closed) Close();
 }
 
-std::string ProxyTcpSocket::Address() const { return core_->endpoint.address().to_string(); }
+std::string ProxyTcpSocket::Address() const {
+  const std::scoped_lock lock(core_->mutex);
+  return core_->endpoint.address().to_string();
+}
 
-int32_t ProxyTcpSocket::Port() const { return core_->endpoint.port(); }
+int32_t ProxyTcpSocket::Port() const {
+  const std::scoped_lock lock(core_->mutex);
+  return core_->endpoint.port();
+}
 
 int32_t ProxyTcpSocket::SendBufferSize() const { return core_->GetOption(SO_SNDBUF); }
 void ProxyTcpSocket::SetSendBufferSize(int32_t value) { core_->SetOption(SO_SNDBUF, value); }
@@ -341,7 +378,8 @@ void ProxyTcpSocket::Send(ByteView data, int32_t offset, int32_t len, SocketFlag
       const int error = errno;
       const std::scoped_lock lock(core_->mutex);
       core_->connected = false;
-      throw IoError("sending to {} failed: {}", Address(), std::strerror(error));
+      throw IoError("sending to {} failed: {}", core_->endpoint.address().to_string(),
+                    std::strerror(error));
     }
   }
 }

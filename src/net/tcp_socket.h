@@ -16,8 +16,9 @@ namespace Pexa::WechatGameCore {
 
 class ProxyTcpSocket final : public IProxySocket {
  public:
-  // Resolves the host and takes the first address of the answer; nothing connects yet. Throws
-  // IoError when the host does not resolve, StateError while no engine runs. Main thread.
+  // Resolves the host; nothing connects yet. A connect tries the addresses of the answer in its
+  // order until one takes the connection, and Address gives the one tried last. Throws IoError
+  // when the host does not resolve, StateError while no engine runs. Main thread.
   ProxyTcpSocket(const std::string& host, int32_t port);
   // Closes the socket when Close has not.
   ~ProxyTcpSocket() override;
