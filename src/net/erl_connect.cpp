@@ -62,12 +62,31 @@ void ErlConnect::FramesTaken(bool wait) {
   } else if (!lock.try_lock()) {
     return;
   }
-  std::ranges::move(decoded_, std::back_inserter(mWaitBcQueue));
-  decoded_.clear();
+  mWaitBcQueue.Append(decoded_);
   if (reused_.empty()) {
     std::swap(reused_, spare_);
     spare_bytes_ = 0;
   }
+}
+
+void ErlConnect::Queue::Append(std::vector<Entry>& batch) {
+  if (empty()) {
+    clear();
+    std::swap(entries_, batch);
+    return;
+  }
+  if (head_ > entries_.size() / 2) {
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  std::ranges::move(batch, std::back_inserter(entries_));
+  batch.clear();
+}
+
+ErlConnect::Entry ErlConnect::Queue::pop_front() {
+  Entry entry = std::move(entries_[head_++]);
+  if (empty()) clear();
+  return entry;
 }
 
 void ErlConnect::AddWaitBcQueue(int32_t cmd, int32_t number, std::optional<Bytes> bytes) {
@@ -93,8 +112,7 @@ void ErlConnect::HandOver(int64_t limit) {
   std::optional<uint64_t> fetched;  // the count of changes when the handler was fetched
   // The handler may empty the queue, through close, or fill it; it is looked at afresh each time.
   for (int64_t handed = 0; (limit < 0 || handed < limit) && !mWaitBcQueue.empty(); ++handed) {
-    Entry entry = std::move(mWaitBcQueue.front());
-    mWaitBcQueue.pop_front();
+    Entry entry = mWaitBcQueue.pop_front();
     if (const uint64_t changes = HandlerChanges(); changes != fetched) {
       handler = portHandler();
       fetched = changes;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -91,6 +90,24 @@ class ErlConnect : public Connect {
     WaitBcStruct head;
     std::optional<Bytes> payload;
   };
+  // First in, first out, in one array. A batch that comes while the queue is empty takes the
+  // queue's place whole, so that a busy link moves no entry and allocates nothing for them.
+  class Queue {
+   public:
+    bool empty() const { return head_ == entries_.size(); }
+    void push_back(Entry entry) { entries_.push_back(std::move(entry)); }
+    // Appends the batch, which is left empty, with room for the next.
+    void Append(std::vector<Entry>& batch);
+    Entry pop_front();
+    void clear() {
+      entries_.clear();
+      head_ = 0;
+    }
+
+   private:
+    std::vector<Entry> entries_;
+    size_t head_ = 0;  // the entries before it are handed over
+  };
 
   // Hands over up to `limit` messages; a negative limit sets none.
   void HandOver(int64_t limit);
@@ -100,7 +117,7 @@ class ErlConnect : public Connect {
   int32_t mWaitBcSize = defaultWaitBcQueueSize;
   int32_t mBcSize = defaultBcSize;
   mutable std::recursive_mutex mWaitBcQueueLock;
-  std::deque<Entry> mWaitBcQueue;
+  Queue mWaitBcQueue;
   // Payload arrays that the handler is done with, for the reading thread to fill again: a
   // message then costs no allocation on one thread and release on another. Under the queue lock.
   std::vector<Bytes> spare_;
