@@ -10,6 +10,7 @@
 
 #include "net/connect.h"
 #include "net/frame_codec.h"
+#include "net/message_queue.h"
 
 namespace Pexa {
 
@@ -86,29 +87,6 @@ class ErlConnect : public Connect {
   std::string_view ClassName() const override { return "ErlConnect"; }
 
  private:
-  struct Entry {
-    WaitBcStruct head;
-    std::optional<Bytes> payload;
-  };
-  // First in, first out, in one array. A batch that comes while the queue is empty takes the
-  // queue's place whole, so that a busy link moves no entry and allocates nothing for them.
-  class Queue {
-   public:
-    bool empty() const { return head_ == entries_.size(); }
-    void push_back(Entry entry) { entries_.push_back(std::move(entry)); }
-    // Appends the batch, which is left empty, with room for the next.
-    void Append(std::vector<Entry>& batch);
-    Entry pop_front();
-    void clear() {
-      entries_.clear();
-      head_ = 0;
-    }
-
-   private:
-    std::vector<Entry> entries_;
-    size_t head_ = 0;  // the entries before it are handed over
-  };
-
   // Hands over up to `limit` messages; a negative limit sets none.
   void HandOver(int64_t limit);
 
@@ -117,14 +95,12 @@ class ErlConnect : public Connect {
   int32_t mWaitBcSize = defaultWaitBcQueueSize;
   int32_t mBcSize = defaultBcSize;
   mutable std::recursive_mutex mWaitBcQueueLock;
-  Queue mWaitBcQueue;
-  // Payload arrays that the handler is done with, for the reading thread to fill again: a
-  // message then costs no allocation on one thread and release on another. Under the queue lock.
-  std::vector<Bytes> spare_;
-  size_t spare_bytes_ = 0;  // their capacities
-  // Reading thread: decoded and not yet queued, and the spare arrays it has taken.
-  std::vector<Entry> decoded_;
-  std::vector<Bytes> reused_;
+  Net::MessageQueue mWaitBcQueue;
+  // The array the pump hands the payloads over in, reused from one pump to the next.
+  Bytes handed_;
+  // Reading thread: decoded and not yet queued, and the array each payload is decoded into.
+  Net::MessageQueue decoded_;
+  Bytes decoding_;
 };
 
 }  // namespace Pexa
