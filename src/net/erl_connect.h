@@ -91,7 +91,7 @@ class ErlConnect : public Connect {
   void HandOver(int64_t limit);
 
   Net::FrameCodec codec_;
-  // Only the capacity the queue first had; a deque has none to set.
+  // Only the capacity the queue first had; the queue sets none.
   int32_t mWaitBcSize = defaultWaitBcQueueSize;
   int32_t mBcSize = defaultBcSize;
   mutable std::recursive_mutex mWaitBcQueueLock;

@@ -2,7 +2,8 @@
 // one array. A link's reading thread fills a queue of its own with the messages of a read and
 // appends it to the link's queue whole, which takes it over without a move when it is empty; the
 // pump copies each payload into one array of its own as it hands the message over. So a busy
-// link allocates nothing per message, on either thread. Not locked: the link locks.
+// link allocates nothing for a message that is not compressed, on either thread. Not locked: the
+// link locks.
 #pragma once
 
 #include <cstdint>
