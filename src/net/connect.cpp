@@ -232,9 +232,11 @@ void Connect::CutFrames() {
     TakeBody(bytes.subspan(at + mHeadLength, static_cast<size_t>(length)));
     at = end;
   }
-  std::copy(bytes.begin() + static_cast<ptrdiff_t>(at),
-            bytes.begin() + static_cast<ptrdiff_t>(mReceived), bytes.begin());
-  mReceived -= at;
+  if (at > 0) {
+    std::copy(bytes.begin() + static_cast<ptrdiff_t>(at),
+              bytes.begin() + static_cast<ptrdiff_t>(mReceived), bytes.begin());
+    mReceived -= at;
+  }
   const size_t frame = mHeadLength + static_cast<size_t>(mBodyLength);
   if (frame > mReadBuffer.size()) mReadBuffer.resize(frame);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/container/small_vector.hpp>
+
 #include "base/error.h"
 #include "core/log.h"
 #include "core/realtime.h"
@@ -16,8 +18,9 @@ bool Listed(const std::vector<std::shared_ptr<Connect>>& links, const Connect* l
   return std::ranges::any_of(links, [link](const auto& listed) { return listed.get() == link; });
 }
 
-// A copy, newest first, so that the walk may change the list.
-std::vector<std::shared_ptr<Connect>> NewestFirst(
+// A copy, newest first, so that the walk may change the list. A game has a few links, so the
+// copy that the pump makes every frame allocates nothing.
+boost::container::small_vector<std::shared_ptr<Connect>, 8> NewestFirst(
     const std::vector<std::shared_ptr<Connect>>& links) {
   return {links.rbegin(), links.rend()};
 }

@@ -1,7 +1,6 @@
 #include "net/erl_connect.h"
 
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace Pexa {
 
@@ -9,10 +8,6 @@ namespace {
 
 constexpr int32_t kFirstSerialNumber = -2;
 constexpr int32_t kLastSerialNumber = -32767;
-// The room of the spare payload arrays that a link keeps: enough for the small messages that
-// arrive between two pumps, and little memory.
-constexpr size_t kSpareBytes = 256 * 1024;
-
 int32_t SERIAL_NUMBER = kFirstSerialNumber;
 
 }  // namespace
@@ -45,13 +40,9 @@ void ErlConnect::Certify(ByteView bytes) {
 }
 
 void ErlConnect::UnPack() {
-  Bytes storage;
-  if (!reused_.empty()) {
-    storage = std::move(reused_.back());
-    reused_.pop_back();
-  }
-  Net::Message message = codec_.UnPack(Body(), std::move(storage));
-  decoded_.push_back({{message.cmd, message.number}, std::move(message.payload)});
+  Net::Message message = codec_.UnPack(Body(), std::move(decoding_));
+  decoded_.push_back({message.cmd, message.number}, message.payload);
+  if (message.payload) decoding_ = std::move(*message.payload);
 }
 
 void ErlConnect::FramesTaken(bool wait) {
@@ -62,17 +53,12 @@ void ErlConnect::FramesTaken(bool wait) {
   } else if (!lock.try_lock()) {
     return;
   }
-  std::ranges::move(decoded_, std::back_inserter(mWaitBcQueue));
-  decoded_.clear();
-  if (reused_.empty()) {
-    std::swap(reused_, spare_);
-    spare_bytes_ = 0;
-  }
+  mWaitBcQueue.Append(decoded_);
 }
 
 void ErlConnect::AddWaitBcQueue(int32_t cmd, int32_t number, std::optional<Bytes> bytes) {
   const std::scoped_lock lock(mWaitBcQueueLock);
-  mWaitBcQueue.push_back({{cmd, number}, std::move(bytes)});
+  mWaitBcQueue.push_back({cmd, number}, bytes);
 }
 
 bool ErlConnect::HasUndelivered() const {
@@ -88,25 +74,23 @@ void ErlConnect::Receive() {
 void ErlConnect::ReceiveAll() { HandOver(-1); }
 
 void ErlConnect::HandOver(int64_t limit) {
+  static const std::optional<Bytes> kAbsent;
   const std::scoped_lock lock(mWaitBcQueueLock);
+  // A handler that pumps this link again hands over in an array of its own.
+  std::optional<Bytes> payload(std::exchange(handed_, {}));
   std::shared_ptr<PortHandler> handler;
   std::optional<uint64_t> fetched;  // the count of changes when the handler was fetched
   // The handler may empty the queue, through close, or fill it; it is looked at afresh each time.
   for (int64_t handed = 0; (limit < 0 || handed < limit) && !mWaitBcQueue.empty(); ++handed) {
-    Entry entry = std::move(mWaitBcQueue.front());
-    mWaitBcQueue.pop_front();
+    Net::MessageQueue::Head head;
+    const bool present = mWaitBcQueue.pop_front(head, *payload);
     if (const uint64_t changes = HandlerChanges(); changes != fetched) {
       handler = portHandler();
       fetched = changes;
     }
-    if (handler) {
-      handler->PBReceive(*this, entry.head.Cmd(), entry.head.Number(), entry.payload);
-    }
-    if (entry.payload && spare_bytes_ + entry.payload->capacity() <= kSpareBytes) {
-      spare_bytes_ += entry.payload->capacity();
-      spare_.push_back(std::move(*entry.payload));
-    }
+    if (handler) handler->PBReceive(*this, head.cmd, head.number, present ? payload : kAbsent);
   }
+  handed_ = std::move(*payload);
 }
 
 void ErlConnect::close() {
@@ -114,8 +98,6 @@ void ErlConnect::close() {
   {
     const std::scoped_lock lock(mWaitBcQueueLock);
     mWaitBcQueue.clear();
-    spare_.clear();
-    spare_bytes_ = 0;
   }
   codec_.Close();
 }

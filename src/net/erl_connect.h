@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "net/connect.h"
 #include "net/frame_codec.h"
+#include "net/message_queue.h"
 
 namespace Pexa {
 
@@ -87,27 +87,20 @@ class ErlConnect : public Connect {
   std::string_view ClassName() const override { return "ErlConnect"; }
 
  private:
-  struct Entry {
-    WaitBcStruct head;
-    std::optional<Bytes> payload;
-  };
-
   // Hands over up to `limit` messages; a negative limit sets none.
   void HandOver(int64_t limit);
 
   Net::FrameCodec codec_;
-  // Only the capacity the queue first had; a deque has none to set.
+  // Only the capacity the queue first had; the queue sets none.
   int32_t mWaitBcSize = defaultWaitBcQueueSize;
   int32_t mBcSize = defaultBcSize;
   mutable std::recursive_mutex mWaitBcQueueLock;
-  std::deque<Entry> mWaitBcQueue;
-  // Payload arrays that the handler is done with, for the reading thread to fill again: a
-  // message then costs no allocation on one thread and release on another. Under the queue lock.
-  std::vector<Bytes> spare_;
-  size_t spare_bytes_ = 0;  // their capacities
-  // Reading thread: decoded and not yet queued, and the spare arrays it has taken.
-  std::vector<Entry> decoded_;
-  std::vector<Bytes> reused_;
+  Net::MessageQueue mWaitBcQueue;
+  // The array the pump hands the payloads over in, reused from one pump to the next.
+  Bytes handed_;
+  // Reading thread: decoded and not yet queued, and the array each payload is decoded into.
+  Net::MessageQueue decoded_;
+  Bytes decoding_;
 };
 
 }  // namespace Pexa
