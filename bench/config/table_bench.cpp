@@ -121,6 +121,20 @@ void UnorderedMapFind(benchmark::State& state) {
 }
 BENCHMARK(UnorderedMapFind);
 
+// The same find handing out a counted reference, as a lookup must so that a row stays valid for
+// its holder: the two atomic operations on the count are most of a lookup's time.
+void UnorderedMapFindAndHold(benchmark::State& state) {
+  std::unordered_map<int64_t, std::shared_ptr<const UnitRow>> rows;
+  for (int id = 1; id <= 1000; ++id) rows.emplace(id, std::make_shared<UnitRow>());
+  int64_t id = 0;
+  for (auto _ : state) {
+    std::shared_ptr<const UnitRow> held = rows.find(id % 1000 + 1)->second;
+    benchmark::DoNotOptimize(held);
+    ++id;
+  }
+}
+BENCHMARK(UnorderedMapFindAndHold);
+
 const bool kImport = Bench::AddRow({.work = "Import a text table of 100,000 rows, 12 columns",
                                     .measured = "ConfigImportText",
                                     .yardstick = "CopyAndIndexText",

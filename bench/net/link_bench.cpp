@@ -25,7 +25,8 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 constexpr int32_t kFrameBytes = 64;
-constexpr int kBatch = 10'000;  // frames per iteration
+// Frames per iteration: enough that the wait for the last pump of a batch is a small part of it.
+constexpr int kBatch = 100'000;
 
 // A server on a port the system picks that takes one connection, sends it the certify frame, and
 // then a batch of kBatch frames each time it is asked for one.

@@ -1,21 +1,25 @@
 #include "player.h"
 
-#include <chrono>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "app/lua/binder.h"
 #include "app/lua/lua_env.h"
 #include "app/lua/lua_state.h"
 #include "app/startup.h"
+#include "app/ui_data_element.h"
 #include "base/convert.h"
 #include "base/describe.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "desktop/desktop_host.h"
+#include "engine/console.h"
 #include "engine/deployment_settings.h"
-#include "engine/headless_host.h"
 #include "engine/runtime.h"
+#include "engine/view_template.h"
+#include "game_tables.h"
 
 namespace Pexa::Player {
 
@@ -54,6 +58,41 @@ Engine::HostInfo HostInfoOf(const Options& options, const Json& app) {
   info.app_version = TextOf(Member(app, "version"));
   info.language = TextOf(Member(app, "language"));
   return info;
+}
+
+// The signal that asked the player to stop, such as Ctrl-C's; 0 for none.
+std::atomic<int> stop_signal = 0;
+
+// Lets SIGINT and SIGTERM end the game between two frames, so that it shuts down as after
+// Engine.Quit; the exit status is the shell's for the signal.
+void CatchStopSignals() {
+  struct sigaction action{};
+  action.sa_handler = [](int signal) { stop_signal = signal; };
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+// The window follows the game's orientation; headless, the screen is that size for screenshots.
+Desktop::DesktopOptions DesktopOptionsOf(const Options& options, const Json& launch) {
+  const bool landscape = Member(Member(launch, "SDKConfig"), "isLandscape") == true;
+  return {.screen = landscape ? Engine::ScreenSize{1280, 720} : Engine::ScreenSize{540, 960},
+          .headless = options.headless,
+          .fps = options.fps};
+}
+
+// A window when one can be opened; without a display the game runs headless.
+std::unique_ptr<Desktop::DesktopHost> OpenHost(const Options& options, const Json& launch) {
+  Engine::HostInfo info = HostInfoOf(options, Member(launch, "app"));
+  Desktop::DesktopOptions desktop = DesktopOptionsOf(options, launch);
+  if (!desktop.headless) {
+    try {
+      return std::make_unique<Desktop::DesktopHost>(info, desktop);
+    } catch (const IoError& error) {
+      std::cerr << error.what() << "; running headless\n";
+      desktop.headless = true;
+    }
+  }
+  return std::make_unique<Desktop::DesktopHost>(std::move(info), std::move(desktop));
 }
 
 // Calls the script environment once a frame, with the times since start in milliseconds. An
@@ -133,30 +172,27 @@ int RunGame(const Options& options, const Json& launch) {
   AssignFromJson(TypeOf<Engine::DeploymentSettings>(), Engine::Settings(),
                  Member(launch, "settings").is_object() ? launch["settings"] : Json::object());
 
-  Engine::HeadlessHost host(HostInfoOf(options, Member(launch, "app")));
-  int status = 0;
+  const std::unique_ptr<Desktop::DesktopHost> opened = OpenHost(options, launch);
+  Desktop::DesktopHost& host = *opened;
+  const bool headless = !host.HasWindow();
   {
     Engine::Runtime runtime(host);
-    {
-      App::Lua::LuaState lua;
-      App::LaunchConfigGroup group = App::LaunchConfigGroup::FromJson(configs);
-      App::WechatGameApp::Instance().Init(
-          std::move(group), [&] { StartGame(lua, options, host); },
-          [&] {
-            std::cerr << "the start-up failed\n";
-            if (options.headless) host.Quit(kScriptFailure);
-          });
-      const auto frame = std::chrono::nanoseconds(1'000'000'000 / options.fps);
-      auto next = std::chrono::steady_clock::now();
-      while (!host.ExitStatus()) {
-        runtime.RunFrame();
-        next += frame;
-        std::this_thread::sleep_until(next);
-      }
-      status = *host.ExitStatus();
+    Engine::RegisterComponent<App::UIDataElement>("UIDataElement");
+    App::Lua::LuaState lua;
+    BindPlayer(lua.Get(), headless);
+    App::LaunchConfigGroup group = App::LaunchConfigGroup::FromJson(configs);
+    App::WechatGameApp::Instance().Init(
+        std::move(group), [&] { StartGame(lua, options, host); },
+        [&] {
+          std::cerr << "the start-up failed\n";
+          if (headless) host.Quit(kScriptFailure);
+        });
+    CatchStopSignals();
+    while (host.RunFrame(runtime)) {
+      if (const int signal = stop_signal.load()) host.Quit(128 + signal);
     }
   }
-  return status;
+  return host.ExitStatus().value_or(0);
 }
 
 }  // namespace

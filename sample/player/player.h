@@ -1,5 +1,6 @@
 // The sample player: the game's launcher, application object and script environment in one thin
-// program that uses only what any game could. It reads the game folder, runs the start-up
+// program that uses only what any game could. It opens a window (headless without a display or
+// with --headless, still drawing for screenshots), reads the game folder, runs the start-up
 // sequence, and on onInit runs main.lua, whose table is the script environment.
 #pragma once
 

@@ -57,6 +57,12 @@ Engine::Task Load(std::string path, std::string address, fs::path file, OnLoaded
       if (callback) callback(std::move(bundle));
       co_return;
     }
+    if (response.result == Engine::HttpResult::DataError) {
+      // The body could not be kept: asked again after the pause, without a line or a count.
+      --retry;
+      co_await Engine::Seconds(waitTime);
+      continue;
+    }
     const bool missing =
         response.result == Engine::HttpResult::ProtocolError && response.status == 404;
     Log::Error("AssetBundleLoader.LoadByWebRequest error: " + response.error + ", path: " + path +

@@ -102,14 +102,25 @@ const CustomAssetBundleManifest* CustomMainManifest::GetABInfoByFullName(std::st
 void CustomMainManifest::GetDepends(const CustomAssetBundleManifest& bundle,
                                     std::vector<std::string>& list) {
   collector.clear();
-  for (const int32_t index : bundle.DependIndexs) Visit(index, list);
-}
-
-void CustomMainManifest::Visit(int32_t index, std::vector<std::string>& list) {
-  const CustomAssetBundleManifest& bundle = GetABInfoByIndex(index);
-  if (!collector.insert(index).second) return;
-  list.push_back(bundle.Name);
-  for (const int32_t next : bundle.DependIndexs) Visit(next, list);
+  // Depth first, a bundle before those it needs. The walk keeps its own stack of the bundles
+  // whose needs it is going through, so that a long chain cannot exhaust the thread's.
+  struct Pending {
+    const std::vector<int32_t>* needs;
+    size_t next;
+  };
+  std::vector<Pending> stack{{&bundle.DependIndexs, 0}};
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    if (top.next == top.needs->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const int32_t index = (*top.needs)[top.next++];
+    const CustomAssetBundleManifest& needed = GetABInfoByIndex(index);
+    if (!collector.insert(index).second) continue;
+    list.push_back(needed.Name);
+    stack.push_back({&needed.DependIndexs, 0});
+  }
 }
 
 void CustomMainManifest::Reset() {

@@ -67,8 +67,6 @@ class CustomMainManifest {
   std::vector<CustomAssetManifest> assets;
 
  private:
-  void Visit(int32_t index, std::vector<std::string>& list);
-
   std::map<std::string, const CustomAssetManifest*, std::less<>> mAssetNameMap;  // folded names
   std::map<std::string, const CustomAssetBundleManifest*, std::less<>> mAbDataMap;
   bool ab_map_built_ = false;

@@ -2,6 +2,7 @@
 
 #include "base/convert.h"
 #include "base/error.h"
+#include "base/text.h"
 #include "sdk/core/pexa_config.h"
 
 namespace Pexa::App {
@@ -100,6 +101,75 @@ void WechatConfig::Describe(ClassBuilder<WechatConfig>& type) {
   type.Field("adUnitId", &WechatConfig::adUnitId, Help("微信广告位id"));
   type.Field("logEnable", &WechatConfig::logEnable);
 }
+
+namespace PexaSDKHelper {
+
+void SetConfigBeforeInitSDK(const SDKConfig& config) {
+  PexaSpace::PexaConfig::domain = config.domain;
+  PexaSpace::PexaConfig::role_domain = config.roleDomain;
+  PexaSpace::PexaConfig::channelId = config.channelId;
+  PexaSpace::PexaConfig::isLandscape = config.isLandscape;
+  PexaSpace::PexaConfig::inHouse = config.inHouse;
+  PexaSpace::PexaConfig::mini_game_version = config.gameVersion;
+}
+
+void SetConfigAfterInitSDK(const SDKConfig& config) {
+  PexaSpace::PexaConfig::channelId = config.channelId;
+}
+
+}  // namespace PexaSDKHelper
+
+namespace ConfigrationObjectUtils {
+
+namespace {
+
+bool IsTrueText(std::string_view text) {
+  return text == "true" || text == "True" || text == "TRUE" || text == "1";
+}
+
+char16_t CharOf(std::string_view text) {
+  const std::u16string units = ToUtf16(text);
+  if (units.size() != 1) throw FormatError("\"{}\" is not one character", text);
+  return units.front();
+}
+
+std::any FieldValue(const Type& type, std::string_view text) {
+  using Kind = Type::Kind;
+  switch (type.kind) {
+    case Kind::Bool:
+      return IsTrueText(text);
+    case Kind::Char:
+      return CharOf(text);
+    case Kind::Int8:
+    case Kind::UInt8:
+    case Kind::Int16:
+    case Kind::UInt16:
+    case Kind::Int32:
+    case Kind::UInt32:
+    case Kind::Int64:
+    case Kind::UInt64:
+    case Kind::Float:
+    case Kind::Double:
+    case Kind::String:
+    case Kind::Enum:
+      return ValueFromText(type, text);
+    default:
+      throw ArgumentError(
+          "不支持的字段类型{}，不建议支持，请上层程序员改为string类型后，自行解析！", type.name);
+  }
+}
+
+}  // namespace
+
+void SetFieldValue(Described& object, const std::map<std::string, std::string>& values) {
+  const Type& type = ClassOf(object);
+  for (const auto& [name, text] : values) {
+    if (const Field* field = type.FindField(name))
+      field->set(object, FieldValue(field->type(), text));
+  }
+}
+
+}  // namespace ConfigrationObjectUtils
 
 void RegisterLaunchConfigs() {
   RegisterTypes<DebugConfig, ResConfig, SDKConfig, WebRequestConfig, WechatConfig>();

@@ -104,6 +104,24 @@ struct WechatConfig : LaunchConfig {
   bool logEnable = false;
 };
 
+// Copies the SDK configuration into the SDK's build settings, for a start that does not go
+// through SDKConfig::SetToPexaSdk. Main thread.
+namespace PexaSDKHelper {
+// domain, roleDomain, channelId, isLandscape, inHouse and gameVersion.
+void SetConfigBeforeInitSDK(const SDKConfig& config);
+// channelId alone.
+void SetConfigAfterInitSDK(const SDKConfig& config);
+}  // namespace PexaSDKHelper
+
+namespace ConfigrationObjectUtils {
+// Sets the described object's fields, own or inherited, static ones included, from texts by field
+// name; a name that it lacks is passed over. A text is converted to the field's type: a number or
+// a character parsed, an enumeration by name, and a bool true for exactly "true", "True", "TRUE"
+// or "1". Throws FormatError for a text that does not parse, and ArgumentError for a field of any
+// other type; the fields before it keep their new values.
+void SetFieldValue(Described& object, const std::map<std::string, std::string>& values);
+}  // namespace ConfigrationObjectUtils
+
 // Describes the five classes, so that lookups by class name find them.
 void RegisterLaunchConfigs();
 

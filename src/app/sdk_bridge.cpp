@@ -158,12 +158,54 @@ void SDKListenerBridge::OnResult(int32_t code, const std::string& data) {
 
 namespace SDKProxy {
 
-void PushDict(int32_t code, Callback callback, std::vector<int32_t> removes) {
+namespace {
+
+struct Registration {
+  int32_t code;
+  Callback callback;
+  std::vector<int32_t> removes;
+  bool replaces = false;  // takes the code over from an earlier registration
+};
+
+// Registers all the entries or, when one's code is registered already, none; then makes the call
+// that will answer them. When the call throws, the entries go again before the error leaves.
+void Register(std::vector<Registration> entries, const std::function<void()>& call = {}) {
   Table& table = Dict();
-  const std::scoped_lock lock(table.mutex);
-  if (!table.dic.emplace(code, Entry{std::move(callback), std::move(removes)}).second) {
-    throw ArgumentError("the SDK code {} is registered already", code);
+  {
+    const std::scoped_lock lock(table.mutex);
+    for (const Registration& entry : entries) {
+      if (!entry.replaces && table.dic.contains(entry.code)) {
+        throw ArgumentError("the SDK code {} is registered already", entry.code);
+      }
+    }
+    for (Registration& entry : entries) {
+      table.dic.insert_or_assign(entry.code,
+                                 Entry{std::move(entry.callback), std::move(entry.removes)});
+    }
   }
+  if (!call) return;
+  try {
+    call();
+  } catch (...) {
+    const std::scoped_lock lock(table.mutex);
+    for (const Registration& entry : entries) table.dic.erase(entry.code);
+    throw;
+  }
+}
+
+// A group of codes each of which clears the whole group.
+std::vector<Registration> Group(std::vector<std::pair<int32_t, Callback>> codes) {
+  std::vector<int32_t> group;
+  for (const auto& entry : codes) group.push_back(entry.first);
+  std::vector<Registration> entries;
+  for (auto& [code, callback] : codes) entries.push_back({code, std::move(callback), group});
+  return entries;
+}
+
+}  // namespace
+
+void PushDict(int32_t code, Callback callback, std::vector<int32_t> removes) {
+  Register({{code, std::move(callback), std::move(removes)}});
 }
 
 std::optional<Callback> PopDict(int32_t code) {
@@ -193,54 +235,39 @@ void Clear() {
   table.dic.clear();
 }
 
-namespace {
-
-// Registers a group of codes each of which clears the whole group.
-void PushGroup(const std::vector<std::pair<int32_t, Callback>>& entries) {
-  std::vector<int32_t> group;
-  for (const auto& entry : entries) group.push_back(entry.first);
-  for (const auto& [code, callback] : entries) PushDict(code, callback, group);
-}
-
-}  // namespace
-
 void Init(bool sdkLog, std::string initUrl, Callback onSuc, Callback onFail) {
   Listener() = std::make_shared<SDKListenerBridge>();
   PexaSpace::PexaSDK::SetListener(Listener());
-  PushGroup({{101, std::move(onSuc)}, {102, std::move(onFail)}});
-  PexaSpace::PexaSDK::Init(sdkLog, std::move(initUrl));
+  Register(Group({{101, std::move(onSuc)}, {102, std::move(onFail)}}),
+           [&] { PexaSpace::PexaSDK::Init(sdkLog, std::move(initUrl)); });
 }
 
 void GetAppInfo(Callback onSuc, Callback onFail) {
-  PushGroup({{1701, std::move(onSuc)}, {1702, std::move(onFail)}});
-  PexaSpace::PexaSDK::GetAppInfo();
+  Register(Group({{1701, std::move(onSuc)}, {1702, std::move(onFail)}}),
+           PexaSpace::PexaSDK::GetAppInfo);
 }
 
 void GetInitExtraData(Callback onSuc, Callback onFail) {
-  PushGroup({{2201, std::move(onSuc)}, {2202, std::move(onFail)}});
-  PexaSpace::PexaSDK::GetInitExtraData();
+  Register(Group({{2201, std::move(onSuc)}, {2202, std::move(onFail)}}),
+           PexaSpace::PexaSDK::GetInitExtraData);
 }
 
 void GetHotUpdate(Callback onSuc, Callback onFail, Callback onList_Fail, Callback onUpdate_Find) {
-  PushGroup({{1001, std::move(onSuc)},
-             {1002, std::move(onFail)},
-             {1003, std::move(onList_Fail)},
-             {1111, std::move(onUpdate_Find)}});
-  PexaSpace::PexaSDK::GetHotUpdateInfo2();
+  Register(Group({{1001, std::move(onSuc)},
+                  {1002, std::move(onFail)},
+                  {1003, std::move(onList_Fail)},
+                  {1111, std::move(onUpdate_Find)}}),
+           PexaSpace::PexaSDK::GetHotUpdateInfo2);
 }
 
 void StartHot(Callback onSuc, Callback on_Ing, Callback on_Fail) {
   const std::vector<int32_t> group{1102, 1101, 1103, 1002};
-  PushDict(1102, std::move(on_Ing), {});
-  PushDict(1101, std::move(onSuc), group);
-  PushDict(1103, on_Fail, group);
   // A start that the update refuses answers 1002; it ends the start as a failure would.
-  Table& table = Dict();
-  {
-    const std::scoped_lock lock(table.mutex);
-    table.dic.insert_or_assign(1002, Entry{std::move(on_Fail), group});
-  }
-  PexaSpace::PexaSDK::StartHotUpdate2();
+  Register({{1102, std::move(on_Ing), {}},
+            {1101, std::move(onSuc), group},
+            {1103, on_Fail, group},
+            {1002, on_Fail, group, true}},
+           PexaSpace::PexaSDK::StartHotUpdate2);
 }
 
 std::string GetHotCacheDir() { return PexaSpace::PexaSDK::GetHotCacheDir2(); }
@@ -259,6 +286,7 @@ namespace {
 
 struct StartState {
   std::function<void()> initCallback;
+  std::function<void(std::string)> failCallback;
   bool notchInitDone = true;
   bool extraInitDone = true;
 };
@@ -268,9 +296,31 @@ StartState& State() {
   return state;
 }
 
+// Ends the start as failed: the completion never runs, and the failure runs once.
+void Fail(const std::string& text) {
+  StartState& state = State();
+  state.initCallback = nullptr;
+  if (std::function<void(std::string)> fail = std::exchange(state.failCallback, nullptr)) {
+    fail(text);
+  }
+}
+
+// A step of the start whose error fails the start.
+SDKProxy::Callback Guarded(SDKProxy::Callback step) {
+  return [step = std::move(step)](const std::string& text) {
+    try {
+      step(text);
+    } catch (const std::exception& ex) {
+      Log::Error("SDKManager: the SDK start failed", ex);
+      Fail(ex.what());
+    }
+  };
+}
+
 void CheckCompletion() {
   StartState& state = State();
   if (state.notchInitDone && state.extraInitDone && state.initCallback) {
+    state.failCallback = nullptr;
     std::function<void()> callback = std::exchange(state.initCallback, nullptr);
     callback();
   }
@@ -283,50 +333,54 @@ void FinishDevice(DeviceInfo record) {
   CheckCompletion();
 }
 
+// The notch facts, when the device says it has some.
+void GetNotchScreen(DeviceInfo record) {
+  SDKProxy::PushDict(700, Guarded([record](const std::string& notch) mutable {
+                       try {
+                         const Json object = ObjectOf(notch);
+                         record.hasNotchScreen = IsTrueText(object, "hasNotchScreen");
+                         if (record.hasNotchScreen) {
+                           record.notchWight = Int32At(object, "notchWight").value_or(-1);
+                           record.notchLocation = TextAt(object, "notchLocation");
+                           record.notchLocationDetail = TextAt(object, "notchLocationDetail");
+                         }
+                       } catch (const std::exception& ex) {
+                         Log::Error("SDKManager notch information", ex);
+                       }
+                       FinishDevice(record);
+                     }),
+                     {700});
+  ToolSDK::GetInstance().GetNotchScreen();
+}
+
+// The device facts; an answer that cannot be read finishes the chain with what was read so far.
+void GetDeviceInfo() {
+  SDKProxy::PushDict(701, Guarded([](const std::string& text) {
+                       DeviceInfo record;
+                       std::optional<int32_t> status;
+                       try {
+                         const Json object = ObjectOf(text);
+                         record.isEmulator = IsTrueText(object, "isEmulator");
+                         record.deviceScore =
+                             Int32At(object, "deviceScore").value_or(record.deviceScore);
+                         record.temporaryScore = Int32At(object, "temporary_score").value_or(-1);
+                         status = Int32At(object, "status");
+                       } catch (const std::exception& ex) {
+                         Log::Error("SDKManager device information", ex);
+                       }
+                       if (status == 1) {
+                         GetNotchScreen(record);
+                       } else {
+                         FinishDevice(record);
+                       }
+                     }),
+                     {701});
+  ToolSDK::GetInstance().GetDeviceInfo();
+}
+
 // The device chain: notch switched on, device facts, then the notch facts when the device says so.
-// An answer that cannot be read finishes the chain with what was read so far.
 void GetDeviceInfoDetail() {
-  SDKProxy::PushDict(
-      702,
-      [](const std::string&) {
-        SDKProxy::PushDict(
-            701,
-            [](const std::string& text) {
-              DeviceInfo record;
-              std::optional<int32_t> status;
-              try {
-                const Json object = ObjectOf(text);
-                record.isEmulator = IsTrueText(object, "isEmulator");
-                record.deviceScore = Int32At(object, "deviceScore").value_or(record.deviceScore);
-                record.temporaryScore = Int32At(object, "temporary_score").value_or(-1);
-                status = Int32At(object, "status");
-              } catch (const std::exception& ex) {
-                Log::Error("SDKManager device information", ex);
-              }
-              if (status != 1) return FinishDevice(record);
-              SDKProxy::PushDict(
-                  700,
-                  [record](const std::string& notch) mutable {
-                    try {
-                      const Json object = ObjectOf(notch);
-                      record.hasNotchScreen = IsTrueText(object, "hasNotchScreen");
-                      if (record.hasNotchScreen) {
-                        record.notchWight = Int32At(object, "notchWight").value_or(-1);
-                        record.notchLocation = TextAt(object, "notchLocation");
-                        record.notchLocationDetail = TextAt(object, "notchLocationDetail");
-                      }
-                    } catch (const std::exception& ex) {
-                      Log::Error("SDKManager notch information", ex);
-                    }
-                    FinishDevice(record);
-                  },
-                  {700});
-              ToolSDK::GetInstance().GetNotchScreen();
-            },
-            {701});
-        ToolSDK::GetInstance().GetDeviceInfo();
-      },
-      {702});
+  SDKProxy::PushDict(702, Guarded([](const std::string&) { GetDeviceInfo(); }), {702});
   ToolSDK::GetInstance().OpenNotchScreen();
 }
 
@@ -344,18 +398,17 @@ void StartWithSDK() {
       },
       app_failed);
   State().extraInitDone = false;
-  SDKProxy::GetInitExtraData(
-      [](const std::string& text) {
-        Log::Info("SDKProxy.GetInitExtraData ok: " + text);
-        extraData = text;
-        State().extraInitDone = true;
-        CheckCompletion();
-      },
-      [](const std::string& text) {
-        Log::Error("SDKProxy.GetInitExtraData error: " + text);
-        State().extraInitDone = true;
-        CheckCompletion();
-      });
+  SDKProxy::GetInitExtraData(Guarded([](const std::string& text) {
+                               Log::Info("SDKProxy.GetInitExtraData ok: " + text);
+                               extraData = text;
+                               State().extraInitDone = true;
+                               CheckCompletion();
+                             }),
+                             Guarded([](const std::string& text) {
+                               Log::Error("SDKProxy.GetInitExtraData error: " + text);
+                               State().extraInitDone = true;
+                               CheckCompletion();
+                             }));
   State().notchInitDone = false;
   GetDeviceInfoDetail();
   CheckCompletion();
@@ -364,23 +417,19 @@ void StartWithSDK() {
 }  // namespace
 
 void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std::string)> onFail) {
-  State() = StartState{.initCallback = std::move(onComplete)};
+  State() = StartState{.initCallback = std::move(onComplete), .failCallback = std::move(onFail)};
   logEnable = sdkLog;
+  // An error thrown on the way, here or in a later answer's step, fails the start as 102 does.
+  const SDKProxy::Callback on_init = Guarded([](const std::string& text) {
+    Engine::Console::Log("初始化额外参数:" + text);
+    initExtraData = text;
+    StartWithSDK();
+  });
   try {
-    SDKProxy::Init(
-        sdkLog, "",
-        [](const std::string& text) {
-          Engine::Console::Log("初始化额外参数:" + text);
-          initExtraData = text;
-          StartWithSDK();
-        },
-        [onFail](const std::string& text) {
-          if (onFail) onFail(text);
-        });
+    SDKProxy::Init(sdkLog, "", on_init, Fail);
   } catch (const std::exception& ex) {
-    // A start that throws fails as a refused one does.
-    SDKProxy::PopDict(101);
-    if (onFail) onFail(ex.what());
+    Log::Error("SDKManager: the SDK start failed", ex);
+    Fail(ex.what());
   }
 }
 

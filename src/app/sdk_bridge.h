@@ -87,7 +87,8 @@ namespace SDKProxy {
 using Callback = std::function<void(const std::string&)>;
 
 // Adds code → callback; answering the code removes every code of `removes`. Throws ArgumentError
-// for a code that is registered already.
+// for a code that is registered already. The registering operations below register all their
+// codes or none, and take them back when the SDK call throws.
 void PushDict(int32_t code, Callback callback, std::vector<int32_t> removes);
 // The callback of the code, after removing its group; none when the code is not registered.
 std::optional<Callback> PopDict(int32_t code);
@@ -119,7 +120,8 @@ inline std::string extraData;
 inline bool logEnable = false;
 
 // Starts the SDK; `onComplete` runs once when the extra launch data and the device information
-// have both answered, `onFail` with the text of 102 or of an error thrown while starting.
+// have both answered, or else `onFail` once, with the text of 102 or of an error thrown on the way
+// (such as a code that an earlier request still holds).
 void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std::string)> onFail);
 
 }  // namespace SDKManager

@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "core/framework_log.h"
 #include "sdk/core/named_component.h"
-#include "sdk/core/pexa_config.h"
 #include "sdk/ui/tool_sdk.h"
 
 namespace Pexa::App {
@@ -114,7 +113,7 @@ std::unique_ptr<AppStartupProcesser> WechatGameApp::InitWechatStep() {
 std::unique_ptr<AppStartupProcesser> WechatGameApp::OnInitStep() {
   return MakeStep("OnInit", [this](AppStartupProcesser& step) {
     Log::Info("WechatGameApp.OnReadyStart");
-    PexaSpace::PexaConfig::channelId = mSDKConfig->channelId;
+    PexaSDKHelper::SetConfigAfterInitSDK(*mSDKConfig);
     AssetBundleLoader::Init(mWebRequestConfig->url, mWebRequestConfig->version,
                             mWebRequestConfig->abFolderName, mWebRequestConfig->logEnable);
     step.Complete();

@@ -19,6 +19,8 @@
 // enumerations, std::shared_ptr<const Row> for a reference, std::vector of these up to three deep,
 // and List of any of them but arrays and lists.
 //
+// Rows are made, filled and kept by the store, under its lock; callers read them as const.
+//
 // This header also holds the marks that row classes carry, the varying keys that select a variant
 // of a row, and the level-dependent number ConfigLevelVar.
 #pragma once

@@ -104,6 +104,7 @@ void ConfigManager::Reset() {
 void ConfigManager::Destroy() {
   {
     const std::scoped_lock lock(lock_);
+    built_.Clear();
     m_configDataDic.clear();
     m_dicFileData.clear();
     m_byteDataDic.clear();
@@ -157,14 +158,24 @@ ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& 
                                 bool binary_first) {
   if (!type) return nullptr;
   const VaryingKey& key = Key(ex);
-  const std::scoped_lock lock(lock_);
   // A row built before is the common case, and needs nothing more than finding it.
-  if (const Variant* built = FindBuilt(*type, id, key)) return built->row;
+  const bool plain = key == VaryingExtension::DefaultEx();
+  if (plain) {
+    if (ConfigPtr row = built_.Find(*type, id)) return row;
+  }
+  const std::scoped_lock lock(lock_);
+  const auto found = [&]() -> ConfigPtr {
+    const Variant* built = FindBuilt(*type, id, key);
+    if (!built) return nullptr;
+    if (plain) built_.Publish(*type, id, built->row);
+    return built->row;
+  };
+  if (ConfigPtr row = found()) return row;
   try {
     if (binary_first) BinaryInfoChangeToDic(*type, id, key);
     StrInfoChangeToDic(*type, id, key);
     if (!IsExistConfigFromDic(*type, id, key)) return nullptr;
-    return FindBuilt(*type, id, key)->row;
+    return found();
   } catch (const ReferenceChainError& error) {
     if (!building_.empty()) throw;
     Debug(type->name, " id: ", id, " parse error! Because ", error.what());
@@ -248,6 +259,7 @@ void ConfigManager::addConfigToDic(std::shared_ptr<Config> c) {
 
 bool ConfigManager::removeConfigFromDic(const Type& type, int64_t id) {
   const std::scoped_lock lock(lock_);
+  built_.Withdraw(type, id);
   const auto table = m_configDataDic.find(&type);
   return table != m_configDataDic.end() && table->second.erase(id) > 0;
 }

@@ -15,8 +15,9 @@
 // ones the game's tools search for, in the game's language.
 //
 // Threads: every operation takes the store's re-entrant lock, which building a row holds while it
-// looks up the rows it references. The row class's init, an import's callback and its sub-class
-// picker run under that lock.
+// looks up the rows it references, except a lookup of a row already built with the default key,
+// which takes none. The row class's init, an import's callback and its sub-class picker run under
+// that lock.
 #pragma once
 
 #include <atomic>
@@ -31,6 +32,7 @@
 
 #include "base/bytes.h"
 #include "base/describe.h"
+#include "config/built_rows.h"
 #include "config/config.h"
 #include "core/byte_buffer.h"
 #include "core/log.h"
@@ -307,6 +309,8 @@ class ConfigManager {
   template <class T>
   static std::shared_ptr<const T> As(ConfigPtr row) {
     if (!row) return nullptr;
+    // The common case, a row of exactly the class, needs no search of the class tree.
+    if (typeid(*row) == typeid(T)) return std::static_pointer_cast<const T>(std::move(row));
     auto typed = std::dynamic_pointer_cast<const T>(std::move(row));
     if (!typed) throw CastError("the row is not of class {}", TypeOf<T>().full_name);
     return typed;
@@ -365,6 +369,8 @@ class ConfigManager {
     const VaryingExtension* key = nullptr;
   };
   std::vector<Building> building_;
+  // The rows built with the default key, found without the lock.
+  BuiltRows built_;
 };
 
 // Marks a row as in the making for as long as it lives. Throws FormatError when the row is in the
@@ -393,7 +399,10 @@ std::optional<std::vector<std::shared_ptr<const T>>> ConfigManager::GetConfigDic
 template <class T>
 bool ConfigManager::ClearConfigDic() {
   const std::scoped_lock lock(lock_);
-  if (IsExistDic(TypeOf<T>())) m_configDataDic[&TypeOf<T>()].clear();
+  if (IsExistDic(TypeOf<T>())) {
+    built_.Withdraw(TypeOf<T>());
+    m_configDataDic[&TypeOf<T>()].clear();
+  }
   return false;
 }
 

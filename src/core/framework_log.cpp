@@ -1,7 +1,5 @@
 #include "core/framework_log.h"
 
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <thread>
 #include <typeinfo>
@@ -9,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "core/time_kit.h"
 #include "engine/clock.h"
 #include "engine/console.h"
 #include "engine/object.h"
@@ -25,14 +24,9 @@ std::atomic<std::shared_ptr<ILogger>>& Installed() {
 
 // "HH:mm:ss fff" of the local wall clock.
 std::string LocalTime() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto milliseconds =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return fmt::format("{:02}:{:02}:{:02} {:03}", local.tm_hour, local.tm_min, local.tm_sec,
-                     milliseconds);
+  const QuolvanCore::DateTime now{QuolvanCore::TimeKit::CurrentTimeTicks()};
+  return fmt::format("{:02}:{:02}:{:02} {:03}", now.Hour(), now.Minute(), now.Second(),
+                     now.Millisecond());
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "core/general_utils.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 
-#include <cxxabi.h>
 #include <utf8proc.h>
 
 #include "base/numbers.h"
@@ -178,12 +175,7 @@ Bytes FromHexString(std::string_view str) {
 
 namespace Detail {
 
-std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
+std::string TypeName(const std::type_info& type) { return LogText::Demangled(type.name()); }
 
 }  // namespace Detail
 

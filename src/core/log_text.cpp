@@ -7,18 +7,12 @@
 
 #include "base/text.h"
 
-#ifdef PEXA_HAVE_BACKTRACE
-// The few entry points of the compiler's libbacktrace that the call sites need.
-extern "C" {
-struct backtrace_state;
-using backtrace_error_callback = void (*)(void* data, const char* message, int error);
-using backtrace_full_callback = int (*)(void* data, uintptr_t pc, const char* file, int line,
-                                        const char* function);
-backtrace_state* backtrace_create_state(const char* file, int threaded,
-                                        backtrace_error_callback on_error, void* data);
-int backtrace_full(backtrace_state* state, int skip, backtrace_full_callback on_frame,
-                   backtrace_error_callback on_error, void* data);
-}
+// The call sites come from the compiler's libbacktrace, through one state that every thread
+// shares. Boost.Stacktrace reads them through the same library, but keeps a state per thread that
+// is never freed: each thread that logs would read the debug information anew and hold it, about
+// 30 MB and 100 ms for a test program.
+#ifdef PEXA_BACKTRACE_HEADER
+#include PEXA_BACKTRACE_HEADER
 #endif
 
 namespace Pexa::QuolvanCore::LogText {
@@ -26,14 +20,6 @@ namespace Pexa::QuolvanCore::LogText {
 namespace {
 
 constexpr std::string_view kLoggerMethods = "HandleMessage,Debug,Info,Warning,Error,";
-
-// A linkage name demangled, or the plain name that a build with less debug information records.
-std::string Demangled(const char* function) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(function, nullptr, nullptr, &status), &std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(function);
-}
 
 bool Opens(char c) { return c == '<' || c == '(' || c == '{' || c == '['; }
 bool Closes(char c) { return c == '>' || c == ')' || c == '}' || c == ']'; }
@@ -86,8 +72,15 @@ void AppendFrame(std::string& text, std::string_view file, int line, const char*
 
 }  // namespace
 
+std::string Demangled(const char* name) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return status == 0 && readable ? std::string(readable.get()) : std::string(name);
+}
+
 void AppendCallSites(std::string& text) {
-#ifdef PEXA_HAVE_BACKTRACE
+#ifdef PEXA_BACKTRACE_HEADER
   static backtrace_state* const state =
       backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
   if (state == nullptr) return;

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/numbers.h"
 #include "core/realtime.h"
+#include "engine/clock.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -90,7 +91,7 @@ int32_t DateTime::DayOfWeek() const {
 namespace TimeKit {
 
 int64_t CurrentTimeTicks() {
-  const auto now = system_clock::now();
+  const auto now = Engine::WallClock();
   const std::time_t seconds = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&seconds, &local);

@@ -55,10 +55,10 @@ inline constexpr DateTime initTime{621'355'968'000'000'000 + 8 * 3600 * DateTime
 inline std::atomic<int64_t> LoginServerTime{0};
 inline std::atomic<int64_t> LastServerMillisecond{0};
 
-// Milliseconds from initTime to the device's local wall clock: the Unix time on a device set to
-// UTC+8, otherwise off by the zone's difference.
+// Milliseconds from initTime to the device's local wall clock (the host's while an engine runs):
+// the Unix time on a device set to UTC+8, otherwise off by the zone's difference.
 int64_t CurrentTimeMillis();
-// The device's local wall clock in ticks.
+// The device's local wall clock in ticks, from the host while an engine runs.
 int64_t CurrentTimeTicks();
 
 // Sets the server clock to `millisecond` at the present time since start.

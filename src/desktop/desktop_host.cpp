@@ -134,6 +134,8 @@ bool DesktopHost::RunFrame(Engine::Runtime& runtime) {
   return !ExitStatus();
 }
 
+bool DesktopHost::HasWindow() const { return parts_->window != nullptr; }
+
 Engine::ScreenSize DesktopHost::Screen() const { return parts_->screen; }
 
 void DesktopHost::OpenUrl(std::string_view url) {

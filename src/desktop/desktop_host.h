@@ -46,6 +46,9 @@ class DesktopHost final : public Engine::HeadlessHost {
   // the status. Closing the window asks for Quit(0).
   bool RunFrame(Engine::Runtime& runtime);
 
+  // Whether a window is open: false when headless.
+  bool HasWindow() const;
+
   Engine::ScreenSize Screen() const override;
   // Hands the address to the opener as its one argument, and logs it without its query. An
   // address without a scheme, or an opener that cannot start, is logged as a warning.

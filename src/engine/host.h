@@ -32,7 +32,8 @@ struct HostInfo {
   std::string device_id;
   std::string device_model;
   std::string operating_system;
-  std::string language;  // a tag such as "zh-CN" or "en"
+  std::string device_type = "Handheld";  // the kind of device: "Handheld", "Desktop", ...
+  std::string language;                  // a tag such as "zh-CN" or "en"
 
   // The game runs inside a mini-game host's page, without the native SDK.
   bool is_pure_mini_game = false;

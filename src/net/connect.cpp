@@ -1,6 +1,9 @@
 #include "net/connect.h"
 
+#include <algorithm>
+
 #include "base/error.h"
+#include "core/bytes_utils.h"
 #include "core/log.h"
 #include "net/connect_manager.h"
 #include "net/frame_codec.h"
@@ -8,6 +11,14 @@
 namespace Pexa {
 
 namespace Log = QuolvanCore::Log;
+
+namespace {
+
+// What one read takes at most, unless a frame needs more room: a burst of small frames costs one
+// read, and one callback, for many frames.
+constexpr size_t kReadChunk = 16 * 1024;
+
+}  // namespace
 
 void PortHandler::PBReceive(Connect& /*connect*/, int32_t /*cmd*/, int32_t /*number*/,
                             const std::optional<Bytes>& /*messag*/) {}
@@ -52,6 +63,7 @@ std::shared_ptr<PortHandler> Connect::portHandler() const {
 void Connect::SetPortHandler(std::shared_ptr<PortHandler> value) {
   const std::scoped_lock lock(mutex_);
   _portHandler = std::move(value);
+  ++handler_changes_;
 }
 
 void Connect::init(std::string address, int32_t port) {
@@ -68,6 +80,11 @@ void Connect::open(const std::string& address, int32_t port, float /*delay*/) {
   _localAddress = address;
   _localPort = port;
   if (Active()) throw StateError("{}, open, connect is active", ClassName());
+  // A finished link stays finished: its socket would never be read. A new link is needed.
+  if (disposed_) {
+    Log::Error(ClassName(), ", open, connect is disposed", "address", address, "port", port);
+    return;
+  }
   if (weak_from_this().expired()) {
     throw StateError("a link must be held by a std::shared_ptr before it opens");
   }
@@ -111,8 +128,7 @@ void Connect::suceess(uint64_t attempt) {
   if (ConnectManager::TestDisconnect > 1 || !current || !CurrentFor(*current, attempt)) return;
   if (!current->Connected()) return;
   _active = true;
-  mRecivedHeadLength = 0;
-  ReciveHead(*current, 0, mHeadLength);
+  StartReading(*current);
 }
 
 void Connect::connectFail(uint64_t attempt) {
@@ -125,8 +141,7 @@ void Connect::connectFail(uint64_t attempt) {
 void Connect::ConnectOk() {
   const std::shared_ptr<IProxySocket> current = socket();
   if (!current) return;
-  mRecivedHeadLength = 0;
-  ReciveHead(*current, 0, mHeadLength);
+  StartReading(*current);
 }
 
 std::shared_ptr<IProxySocket> Connect::CurrentFor(const IProxySocket& socket,
@@ -150,86 +165,84 @@ AsyncCallback Connect::Continue(IProxySocket& socket, ReadStep step) {
 void Connect::LogReadFailure(const std::exception& error) {
   if (disposed_) return;
   Log::Warning(error, "接收报文头回调报错", "address", _localAddress, "port", _localPort,
-               "mRecivedHeadLength", mRecivedHeadLength, "mHead.Length", mHeadLength);
+               "mRecivedHeadLength", std::min<size_t>(mReceived, mHeadLength), "mHead.Length",
+               mHeadLength);
 }
 
-void Connect::ReciveHead(IProxySocket& socket, int32_t index, int32_t length) {
+void Connect::StartReading(IProxySocket& socket) {
+  mReceived = 0;
+  mBodyLength = 0;
+  if (mReadBuffer.size() < kReadChunk) mReadBuffer.resize(kReadChunk);
+  ReciveFrames(socket);
+}
+
+void Connect::ReciveFrames(IProxySocket& socket) {
   if (disposed_) return;
+  const size_t frame = mBodyLength > 0 ? mHeadLength + static_cast<size_t>(mBodyLength)
+                                       : static_cast<size_t>(mHeadLength);
+  const size_t wanted = frame - mReceived;
   try {
-    socket.BeginReceive(mHead, index, length, SocketFlags::None,
-                        Continue(socket, &Connect::ReciveHeadCallBack), {});
+    // A socket that completes a read only once it holds all of it is asked for no more than that.
+    const auto waiting = static_cast<size_t>(std::max(0, socket.Available()));
+    // Decoded messages may wait for those of the next read only while its bytes are there.
+    FramesTaken(waiting == 0);
+    const size_t size = std::min(mReadBuffer.size() - mReceived, std::max(wanted, waiting));
+    socket.BeginReceive(mReadBuffer, static_cast<int32_t>(mReceived), static_cast<int32_t>(size),
+                        SocketFlags::None, Continue(socket, &Connect::ReciveFramesCallBack), {});
   } catch (const std::exception& error) {
     if (disposed_) return;
+    FramesTaken(true);
+    if (mReceived >= static_cast<size_t>(mHeadLength)) return LogReadFailure(error);
     Log::Error(error, "接收报文头报错", "address", _localAddress, "port", _localPort, "length",
-               length, "连接是否活动", socket.Connected() ? "true" : "false");
+               wanted, "连接是否活动", socket.Connected() ? "true" : "false");
   }
 }
 
-void Connect::ReciveHeadCallBack(IProxySocket& socket, AsyncResult& result) {
+void Connect::ReciveFramesCallBack(IProxySocket& socket, AsyncResult& result) {
   try {
     const int32_t count = socket.EndReceive(result);
     // The server has closed the stream; Active turns false once the queue is handed over.
     if (count == 0) return;
-    mRecivedHeadLength += count;
-    if (mRecivedHeadLength < mHeadLength) {
-      ReciveHead(socket, mRecivedHeadLength, mHeadLength - mRecivedHeadLength);
-    } else if (mRecivedHeadLength > mHeadLength) {
-      Log::Warning("报文头解析数据异常", "address", _localAddress, "port", _localPort,
-                   "mRecivedHeadLength", mRecivedHeadLength, "mHead.Length", mHeadLength);
-    } else {
-      mRecivedHeadLength = 0;
-      StartFrame(socket, QuolvanCore::BytesUtils::ReadInt(mHead));
-    }
+    mReceived += static_cast<size_t>(count);
+    CutFrames();
   } catch (const std::exception& error) {
+    // The messages before a bad frame are kept.
+    FramesTaken(true);
     LogReadFailure(error);
+    return;
   }
+  ReciveFrames(socket);
 }
 
-void Connect::StartFrame(IProxySocket& socket, int32_t body_length) {
-  // Refused before anything of that size is allocated.
-  if (body_length <= 0 || static_cast<size_t>(body_length) > Net::MaxFrameBytes()) {
-    throw FormatError("a frame of {} bytes lies outside 1 to {}", body_length,
-                      Net::MaxFrameBytes());
-  }
-  mBodyLength = body_length;
-  if (bodyBuffer) {
-    bodyBuffer->Clear();
-    bodyBuffer->SetCapacity(body_length);
-  } else {
-    bodyBuffer.emplace(body_length);
-  }
-  ReciveBody(socket, 0, body_length);
-}
-
-void Connect::ReciveBody(IProxySocket& socket, int32_t index, int32_t length) {
-  if (disposed_) return;
-  try {
-    socket.BeginReceive(bodyBuffer->GetArray(), index, length, SocketFlags::None,
-                        Continue(socket, &Connect::ReciveBodyCallBack), {});
-  } catch (const std::exception& error) {
-    LogReadFailure(error);
-  }
-}
-
-void Connect::ReciveBodyCallBack(IProxySocket& socket, AsyncResult& result) {
-  try {
-    const int32_t count = socket.EndReceive(result);
-    if (count == 0) return;
-    bodyBuffer->SetTop(bodyBuffer->Top() + count);
-    if (bodyBuffer->Top() != mBodyLength) {
-      ReciveBody(socket, bodyBuffer->Top(), mBodyLength - bodyBuffer->Top());
-      return;
-    }
-    if (IsCertify()) {
-      UnPack();
-    } else {
-      Certify(std::as_const(*bodyBuffer).GetArray().first(static_cast<size_t>(mBodyLength)));
-    }
+void Connect::CutFrames() {
+  const std::span<uint8_t> bytes(mReadBuffer);
+  size_t at = 0;
+  for (;;) {
+    if (disposed_) return;
     mBodyLength = 0;
-    ReciveHead(socket, 0, mHeadLength);
-  } catch (const std::exception& error) {
-    LogReadFailure(error);
+    if (mReceived - at < static_cast<size_t>(mHeadLength)) break;
+    const int32_t length = QuolvanCore::BytesUtils::ReadInt(bytes, static_cast<int32_t>(at));
+    // Refused before anything of that size is allocated.
+    if (length <= 0 || static_cast<size_t>(length) > Net::MaxFrameBytes()) {
+      throw FormatError("a frame of {} bytes lies outside 1 to {}", length, Net::MaxFrameBytes());
+    }
+    mBodyLength = length;
+    const size_t end = at + mHeadLength + static_cast<size_t>(length);
+    if (end > mReceived) break;
+    TakeBody(bytes.subspan(at + mHeadLength, static_cast<size_t>(length)));
+    at = end;
   }
+  std::copy(bytes.begin() + static_cast<ptrdiff_t>(at),
+            bytes.begin() + static_cast<ptrdiff_t>(mReceived), bytes.begin());
+  mReceived -= at;
+  const size_t frame = mHeadLength + static_cast<size_t>(mBodyLength);
+  if (frame > mReadBuffer.size()) mReadBuffer.resize(frame);
+}
+
+void Connect::TakeBody(std::span<uint8_t> body) {
+  if (!IsCertify()) return Certify(body);
+  mBody = body;
+  UnPack();
 }
 
 void Connect::Certify(ByteView /*bytes*/) {
@@ -258,6 +271,7 @@ void Connect::Dispose() {
     const std::scoped_lock lock(mutex_);
     if (disposed_ || !socket_) return;
     _portHandler.reset();
+    ++handler_changes_;
     disposed_ = true;
     closing = socket_;
   }

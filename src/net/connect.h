@@ -12,16 +12,15 @@
 // Problems are logged through QuolvanCore::Log; only open and the hand-over of messages throw.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/bytes.h"
-#include "core/byte_buffer.h"
 #include "net/proxy_socket.h"
 
 namespace Pexa {
@@ -72,8 +71,9 @@ class Connect : public std::enable_shared_from_this<Connect> {
 
   // Starts connecting: asks CreatorConnect for a socket and connects it. An empty address does
   // nothing. A link that is still connecting drops that attempt, whose callbacks are then ignored.
-  // Throws StateError when the link is Active, or when it is not held by a std::shared_ptr. Every
-  // other failure is logged, and ends as a failed connect. `delay` is not used.
+  // A disposed link refuses, with an Error logged, and makes no socket. Throws StateError when the
+  // link is Active, or when it is not held by a std::shared_ptr. Every other failure is logged,
+  // and ends as a failed connect. `delay` is not used.
   void open(const std::string& address, int32_t port, float delay);
   void OpenConnet(float delay) { open(_localAddress, _localPort, delay); }
   void init(std::string address, int32_t port);
@@ -104,23 +104,36 @@ class Connect : public std::enable_shared_from_this<Connect> {
   std::atomic<int32_t> ConnetSign = 0;
 
  protected:
+  // Counts the changes of the handler, so that a hand-over of many messages need not fetch it
+  // for each one.
+  uint64_t HandlerChanges() const { return handler_changes_.load(std::memory_order_acquire); }
   // Whether messages wait to be handed over.
   virtual bool HasUndelivered() const { return false; }
+  // The frames of a read have been taken; with `wait` nothing more is there to read, so what
+  // they gave must be handed on now, and otherwise it may join what the next read gives. Reading
+  // thread.
+  virtual void FramesTaken(bool /*wait*/) {}
   // "Connect" or the derived class's name, for error texts.
   virtual std::string_view ClassName() const { return "Connect"; }
-  // The body of the frame just read: [0, Top) with Position 0. Reading thread.
-  QuolvanCore::ByteBuffer& BodyBuffer() { return *bodyBuffer; }
+  // The body of the frame just read, until the next frame is taken. Reading thread.
+  std::span<uint8_t> Body() const { return mBody; }
 
  private:
   using ReadStep = void (Connect::*)(IProxySocket& socket, AsyncResult& result);
 
   void suceess(uint64_t attempt);
   void connectFail(uint64_t attempt);
-  void ReciveHead(IProxySocket& socket, int32_t index, int32_t length);
-  void ReciveHeadCallBack(IProxySocket& socket, AsyncResult& result);
-  void ReciveBody(IProxySocket& socket, int32_t index, int32_t length);
-  void ReciveBodyCallBack(IProxySocket& socket, AsyncResult& result);
-  void StartFrame(IProxySocket& socket, int32_t body_length);
+  // Forgets any bytes of an earlier connection and starts reading frames.
+  void StartReading(IProxySocket& socket);
+  // Starts the next read: of what the current frame still lacks, or of every byte the socket
+  // holds when that is more, within the room that the read buffer has left.
+  void ReciveFrames(IProxySocket& socket);
+  void ReciveFramesCallBack(IProxySocket& socket, AsyncResult& result);
+  // Cuts every complete frame out of the bytes read and takes its body; keeps the rest of an
+  // unfinished frame at the front of the buffer, with room for all of it. Throws FormatError for
+  // a length outside the frame limit, and what decoding a body throws.
+  void CutFrames();
+  void TakeBody(std::span<uint8_t> body);
   // The link's socket when a callback of this attempt on `socket` still concerns the link.
   std::shared_ptr<IProxySocket> CurrentFor(const IProxySocket& socket, uint64_t attempt) const;
   AsyncCallback Continue(IProxySocket& socket, ReadStep step);
@@ -139,13 +152,15 @@ class Connect : public std::enable_shared_from_this<Connect> {
   mutable std::mutex mutex_;
   std::shared_ptr<IProxySocket> socket_;
   std::shared_ptr<PortHandler> _portHandler;
+  std::atomic<uint64_t> handler_changes_ = 0;  // changed under mutex_
 
-  // The reading chain's own state; one step runs at a time.
+  // The reading chain's own state; one step runs at a time. The read buffer holds the bytes
+  // read but not yet cut into frames, [0, mReceived): one read takes a burst of small frames.
   static constexpr int32_t mHeadLength = 4;
-  std::array<uint8_t, mHeadLength> mHead{};
-  int32_t mRecivedHeadLength = 0;
-  int32_t mBodyLength = 0;
-  std::optional<QuolvanCore::ByteBuffer> bodyBuffer;
+  Bytes mReadBuffer;
+  size_t mReceived = 0;
+  int32_t mBodyLength = 0;   // of the unfinished frame, once its length field is there
+  std::span<uint8_t> mBody;  // of the frame being taken, in the read buffer
 };
 
 }  // namespace Pexa

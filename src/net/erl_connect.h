@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "net/connect.h"
 #include "net/frame_codec.h"
@@ -48,7 +49,8 @@ class ErlConnect : public Connect {
   // Seeds both key streams, marks the link certified and queues the ready notice: command 0,
   // number 0, no payload. Reading thread.
   void Certify(ByteView bytes) override;
-  // Decodes the body just read and queues the message. Reading thread.
+  // Decodes the body just read; the message joins the queue with the others of its read.
+  // Reading thread.
   void UnPack() override;
   // Appends to the receive queue, which has no bound. Any thread.
   void AddWaitBcQueue(int32_t cmd, int32_t number, std::optional<Bytes> bytes);
@@ -79,6 +81,9 @@ class ErlConnect : public Connect {
 
  protected:
   bool HasUndelivered() const override;
+  // Queues the messages decoded so far. Without `wait` it leaves them for the next read while the
+  // pump holds the queue, so that the reading thread never waits for the handler.
+  void FramesTaken(bool wait) override;
   std::string_view ClassName() const override { return "ErlConnect"; }
 
  private:
@@ -96,6 +101,13 @@ class ErlConnect : public Connect {
   int32_t mBcSize = defaultBcSize;
   mutable std::recursive_mutex mWaitBcQueueLock;
   std::deque<Entry> mWaitBcQueue;
+  // Payload arrays that the handler is done with, for the reading thread to fill again: a
+  // message then costs no allocation on one thread and release on another. Under the queue lock.
+  std::vector<Bytes> spare_;
+  size_t spare_bytes_ = 0;  // their capacities
+  // Reading thread: decoded and not yet queued, and the spare arrays it has taken.
+  std::vector<Entry> decoded_;
+  std::vector<Bytes> reused_;
 };
 
 }  // namespace Pexa

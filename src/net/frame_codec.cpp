@@ -63,19 +63,34 @@ void FrameCodec::Certify(ByteView body) {
 }
 
 Message FrameCodec::UnPack(QuolvanCore::ByteBuffer& body) {
+  Message message = UnPack(body.GetArray().subspan(static_cast<size_t>(body.Position()),
+                                                   static_cast<size_t>(body.Length())));
+  body.SetPosition(body.Top());
+  return message;
+}
+
+Message FrameCodec::UnPack(std::span<uint8_t> body, Bytes storage) {
+  namespace BytesUtils = QuolvanCore::BytesUtils;
   Message message;
-  message.cmd = body.ReadUnsignedShort();
-  message.number = body.ReadShort();
-  const uint8_t flags = body.ReadByte();
+  message.cmd = BytesUtils::ReadUnsignedShort(body, 0);
+  message.number = BytesUtils::ReadShort(body, 2);
+  const uint8_t flags = BytesUtils::ReadByte(body, 4);
+  std::span<uint8_t> rest = body.subspan(kFixedHeader);
   if ((flags & kScrambled) != 0) {
     if (!mReceivePkCode) throw StateError("a scrambled frame arrived before the certify frame");
     PkCodeUtils::NextPk(*mReceivePkCode, mNextRPkCode);
-    PkCodeUtils::Code(body.GetArray(), body.Position(), body.Length(), mNextRPkCode);
+    PkCodeUtils::Code(rest, 0, static_cast<int32_t>(rest.size()), mNextRPkCode);
   }
-  if ((flags & kChecksummed) != 0) body.ReadInt();
-  const ByteView rest = std::as_const(body).GetArray().subspan(static_cast<size_t>(body.Position()),
-                                                               static_cast<size_t>(body.Length()));
-  message.payload = (flags & kCompressed) != 0 ? Decompress(rest) : ToBytes(rest);
+  if ((flags & kChecksummed) != 0) {
+    BytesUtils::ReadInt(rest, 0);  // skipped, but it must be there
+    rest = rest.subspan(4);
+  }
+  if ((flags & kCompressed) != 0) {
+    message.payload = Decompress(rest);
+  } else {
+    storage.assign(rest.begin(), rest.end());
+    message.payload = std::move(storage);
+  }
   return message;
 }
 

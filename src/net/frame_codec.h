@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 
 #include "base/bytes.h"
 #include "core/byte_buffer.h"
@@ -57,6 +58,9 @@ class FrameCodec {
   // is skipped, not compared. Throws RangeError for a body shorter than its flags say, FormatError
   // for a payload that does not inflate within the frame limit.
   Message UnPack(QuolvanCore::ByteBuffer& body);
+  // The same for a whole body; its bytes are unscrambled in place. An uncompressed payload is
+  // copied into `storage`, whose room is reused.
+  Message UnPack(std::span<uint8_t> body, Bytes storage = {});
 
   Bytes Compress(ByteView input);
   // Throws FormatError as Inflater::Decompress does, with the deployment's frame limit.

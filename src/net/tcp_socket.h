@@ -2,9 +2,9 @@
 // which runs the callbacks; sends are made on the caller's thread and block until the kernel has
 // taken the bytes.
 //
-// It reads ahead up to 64 KiB at a time and serves the link's small reads (a length field, then a
-// body) from that, one after another in a loop, so a burst of frames costs a few system calls and
-// never deepens the stack. Bytes read ahead count as waiting for Available and CanSendMessage.
+// It reads ahead up to 64 KiB at a time and serves the link's reads from that, one after another
+// in a loop, so a burst of frames costs a few system calls and never deepens the stack. Bytes
+// read ahead count as waiting for Available and CanSendMessage.
 #pragma once
 
 #include <memory>

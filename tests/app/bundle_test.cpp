@@ -33,6 +33,18 @@ TEST_F(BundleTest, DependenciesComeDepthFirstEachOnce) {
   EXPECT_THAT(list, ElementsAre("loop"));  // the start is not marked
   EXPECT_THROW(manifest.GetDepends(manifest.abInfos[5], list), RangeError);
   EXPECT_THROW(manifest.GetABInfoByIndex(-1), RangeError);
+
+  // A chain far longer than any build makes is walked without exhausting the stack.
+  CustomMainManifest chain;
+  constexpr int32_t kLength = 1'000'000;
+  chain.abInfos.resize(kLength);
+  for (int32_t i = 0; i + 1 < kLength; ++i)
+    chain.abInfos[static_cast<size_t>(i)].DependIndexs = {i + 1};
+  chain.abInfos.back().Name = "last";
+  list.clear();
+  chain.GetDepends(chain.abInfos.front(), list);
+  EXPECT_EQ(list.size(), size_t{kLength - 1});
+  EXPECT_EQ(list.back(), "last");
 }
 
 TEST_F(BundleTest, AssetsAndBundlesAreFoundInAnyCase) {

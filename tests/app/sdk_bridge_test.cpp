@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SdkBridgeTest : public Testing::FacadeTest {
  protected:
@@ -30,6 +31,21 @@ class SdkBridgeTest : public Testing::FacadeTest {
       return lua_tostring(L, -1);
     }
     return "";
+  }
+
+  // Runs the start-up against the stand-in SDK service until it shows the game's tip; gives the
+  // number of tips, once onInit has been seen never to come.
+  int TipsOfAFailedStartUp() {
+    int tips = 0;
+    int inits = 0;
+    WechatGameApp::Instance().Init(
+        LaunchConfigGroup::FromJson(
+            Json{{"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}}),
+        [&] { ++inits; }, [&] { ++tips; });
+    StepUntil([&] { return tips > 0; });
+    Step(5);
+    EXPECT_EQ(inits, 0);
+    return tips;
   }
 
   std::optional<Lua::LuaState> lua{std::in_place};
@@ -98,17 +114,32 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
 
 TEST_F(SdkBridgeTest, ARefusedSdkStartReachesTheStartUpsTip) {
   initAnswer = R"({"status": 0, "msg": "closed", "data": {}})";
-  int tips = 0;
-  int inits = 0;
-  WechatGameApp& app = WechatGameApp::Instance();
-  app.Init(
-      LaunchConfigGroup::FromJson(
-          Json{{"SDKConfig", {{"domain", server.Url()}, {"channelId", "1"}}}}),
-      [&] { ++inits; }, [&] { ++tips; });
-  StepUntil([&] { return tips > 0; });
-  Step(5);
-  EXPECT_EQ(tips, 1);
-  EXPECT_EQ(inits, 0);
+  EXPECT_EQ(TipsOfAFailedStartUp(), 1);
+}
+
+// A code that an earlier request still holds makes the start's registration throw: at once (101),
+// or in the device chain after the SDK has answered (701). The earlier request keeps its code.
+TEST_F(SdkBridgeTest, AnErrorThrownWhileTheSdkStartsFailsItOnce) {
+  for (const int32_t held : {101, 701}) {
+    SDKProxy::Clear();
+    int earlier = 0;
+    SDKProxy::PushDict(held, [&](const std::string&) { ++earlier; }, {held});
+    int done = 0;
+    std::vector<std::string> failures;
+    SDKManager::Init(false, [&] { ++done; }, [&](std::string text) { failures.push_back(text); });
+    StepUntil([&] { return done > 0 || !failures.empty(); });
+    Step(5);
+    EXPECT_EQ(done, 0) << held;
+    EXPECT_THAT(failures, ElementsAre(HasSubstr("registered already"))) << held;
+    EXPECT_TRUE(SDKProxy::OnResult(held, ""));
+    EXPECT_EQ(earlier, 1) << held;
+  }
+}
+
+TEST_F(SdkBridgeTest, AnErrorThrownWhileTheSdkStartsReachesTheStartUpsTip) {
+  SDKProxy::PushDict(2201, nullptr, {2201});
+  EXPECT_EQ(TipsOfAFailedStartUp(), 1);
+  EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: the SDK code 2201 is registered already"), 1);
 }
 
 TEST_F(SdkBridgeTest, ScriptsCallOperationsByNameAndArgumentTypes) {
@@ -145,6 +176,147 @@ TEST_F(SdkBridgeTest, ScriptsCallOperationsByNameAndArgumentTypes) {
   });
   EXPECT_EQ(SdkInterface::Instance().GetLanguage("ko"), 109);
   EXPECT_EQ(SdkInterface::Instance().GetLanguage("none"), 101);
+}
+
+// Every public operation of the facade and of the device tools, each with arguments of its
+// parameter types; where there are overloads, each form. Arguments that fit no form would raise
+// "no form takes", and a name that nothing has would be logged.
+TEST_F(SdkBridgeTest, CallsByNameReachEveryOperationOfTheFacadeAndTheDeviceTools) {
+  PexaSpace::PexaSDK::SetListener(std::make_shared<SDKListenerBridge>());
+  const std::vector<std::pair<std::string_view, std::string_view>> calls = {
+      // The facade.
+      {"IsDebug", ""},
+      {"SetIsDebug", "false"},
+      {"Init", R"(false, "")"},
+      {"GetInitExtraData", ""},
+      {"GetHotUpdateInfo", ""},
+      {"StartHotUpdate", ""},
+      {"GetHotCacheDir", ""},
+      {"GetHotUpdateInfo2", ""},
+      {"StartHotUpdate2", ""},
+      {"GetHotCacheDir2", ""},
+      {"ForceUpdate", ""},
+      {"GetGameResUpdataInfo", R"("1.0")"},
+      {"StartDownloadGameRes", ""},
+      {"GetGameResCacheDir", ""},
+      {"GetDownloadInfo", R"("http://127.0.0.1:1/cdn", "videos")"},
+      {"StartDownload", "2"},
+      {"ClearDownloadCache", R"("videos")"},
+      {"ClearCache", ""},
+      {"ClearCache2", ""},
+      {"LoginChannel", ""},
+      {"Pay", R"((function() local p = PexaPayInfo(); p.ProductId = "g1"; return p end)())"},
+      {"Pay", R"('{"Id":"g1","ProductId":"com.p.one"}')"},
+      {"GetProductList", "101"},
+      {"GetProductList", R"("zh_CN")"},
+      {"GetProductList", "101, 101"},
+      {"GetProductList", R"("zh_CN", "CNY")"},
+      {"GetRecentServerAndRole", ""},
+      {"GetServerList", "true"},
+      {"UnbindCharacter", R"("s1", "r1", "/s1")"},
+      {"GetServer", R"("s1", {"s2"})"},
+      {"GetServerCharNum", R"({"s1", "s2"})"},
+      {"LoginServer", R"("s1")"},
+      {"ReportRoleInfo",
+       R"("1", "r1", "name", "3", "s1", "one", "0", "100", "9000000000", "0", "")"},
+      {"ReportRecentLoginServer", R"("s1")"},
+      {"ExtendFunc", R"("share", '{"title":"t","count":2}')"},
+      {"ExtendFuncWithJson", R"('{"funcName":"share"}')"},
+      {"Logout", ""},
+      {"SwitchLogin", ""},
+      {"GetGameNotices", "101"},
+      {"GetGameNotices", R"("zh_CN")"},
+      {"GetAppInfo", ""},
+      {"ShowExitDialog", ""},
+      {"Exit", ""},
+      {"SetLanguage", "101"},
+      {"SetLanguage", R"("zh_CN")"},
+      {"GetLanguage", ""},
+      {"GetUserInfo", ""},
+      {"GetChannelId", ""},
+      {"GetSubChannelId", ""},
+      {"DeleteAccount", ""},
+      {"DeleteRoleInfoCache", ""},
+      {"GetGroupForServerList", "1"},
+      {"GetServerListWithNewTag", ""},
+      {"GetAllServersOfRole", ""},
+      // The device tools.
+      {"GetInstance", ""},
+      {"StartRecord", R"("http://127.0.0.1:1/voice", 1, 5)"},
+      {"StopRecord", ""},
+      {"CancelRecord", ""},
+      {"PlayVideo", R"("http://127.0.0.1:1/voice.wav")"},
+      {"StopPlayingVideo", ""},
+      {"AddNotify", R"("hello", 60, "job1")"},
+      {"CleanAllNotify", ""},
+      {"RemoveNotify", R"("job1")"},
+      {"UDPPush", R"("127.0.0.1", "9", "u1")"},
+      {"GetPushToken", ""},
+      {"SetCenterUrl", R"("http://127.0.0.1:1/center")"},
+      {"GetNotchScreen", ""},
+      {"OpenNotchScreen", ""},
+      {"GetDeviceInfo", ""},
+      {"GetOSVersion", ""},
+      {"GetCarrierType", ""},
+      {"GetNetworkType", ""},
+      {"GetMemory", ""},
+      {"GetUSS", ""},
+      {"GetBatteryInfo", ""},
+      {"DownloadAndInstallApk", R"("2.0", "http://127.0.0.1:1/app.apk")"},
+      {"CheckPermission", R"("camera")"},
+      {"RequestPermissions", R"({"camera"}, {"storage"}, "why", "yes", "no", "settings")"},
+      {"LaunchSettings", ""},
+      {"IsRoot", ""},
+      {"IsJailbreak", ""},
+      {"GetVersionCode", ""},
+      {"ShowWebview",
+       R"(WebViewManager.Config.Builder():SetUrl("http://127.0.0.1:1/page"):Build())"},
+      {"Bugly_SetDeviceId", R"("d1")"},
+      {"Bugly_SetDeviceModel", R"("m1")"},
+      {"Bugly_SetUserSceneTag", R"("t1")"},
+      {"Bugly_SetUserData", R"("u1")"},
+      {"Bugly_SetUid", R"("u1")"},
+      {"Bugly_ReportException", R"("type", "data")"},
+      {"Bugly_ReportLog", R"("tag", "info", "data")"},
+      {"Crashlytics_SetUId", R"("u1")"},
+      {"Crashlytics_ReportLog", R"("data")"},
+      {"Crashlytics_ReportException", R"("type", "data")"},
+      {"PreloadRewardedAD", R"("ad1")"},
+      {"ShowRewardedAD", R"("ad1")"},
+      {"GetADStatus", R"("ad1")"},
+      {"SetShushuConfig", R"("", "", true, 243)"},
+      {"GameStepInfo", R"("-1995", nil)"},
+      {"ShushuDataSetID", R"("id1")"},
+      {"ShushuDataGetDistinctId", ""},
+      {"ShushuData_track", R"("event", {level = 3})"},
+      {"ShushuDataFlush", ""},
+      {"ShushuData_user", "{level = 3}"},
+      {"ShushuData_SuperProperties", "{level = 3}"},
+      {"SdkTrack", R"("step")"},
+  };
+  for (const auto& [name, arguments] : calls) {
+    const std::string call = fmt::format("SdkInterface.Instance:CallSdkInterface(\"{}\"{}{})", name,
+                                         arguments.empty() ? "" : ", ", arguments);
+    // An operation may refuse its arguments' values; it was reached all the same.
+    EXPECT_THAT(Run(call), Not(HasSubstr("no form takes"))) << call;
+    Step();
+  }
+  EXPECT_EQ(host.Logged("pexaSdk can not get methond:"), 0);
+
+  // Last, a script's own listener: a table whose OnResult takes every result.
+  EXPECT_EQ(Run(R"(
+    heard = {}
+    SdkInterface.Instance:CallSdkInterface("SetListener", {
+      OnResult = function(self, code, data) heard[#heard + 1] = code end})
+    SdkInterface.Instance:CallSdkInterface("GetBatteryInfo")
+  )"),
+            "");
+  StepUntil([&] {
+    lua_State* L = lua->Get();
+    const Lua::StackGuard guard(L);
+    luaL_dostring(L, "return #heard > 0");
+    return lua_toboolean(L, -1) != 0;
+  });
 }
 
 }  // namespace

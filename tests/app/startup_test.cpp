@@ -2,6 +2,7 @@
 
 #include "app/bundle_loader.h"
 #include "core/framework_log.h"
+#include "sdk/core/pexa_config.h"
 #include "support/engine_test.h"
 
 namespace Pexa::App {
@@ -131,6 +132,89 @@ TEST_F(StartupTest, AGameListsItsOwnStepsAndTheReadyStepSetsUpTheBundleLoader) {
   EXPECT_EQ(inits, 1);
   EXPECT_EQ(AssetBundleLoader::GetRootPath(), "http://cdn/ab/");
   EXPECT_EQ(host.Logged("WechatGameApp.InitWechat"), 1);
+  EXPECT_EQ(PexaSpace::PexaConfig::channelId, app->mSDKConfig->channelId);
+}
+
+TEST_F(StartupTest, TheHelperCopiesTheSdkConfigurationIntoTheBuildSettings) {
+  namespace PexaConfig = PexaSpace::PexaConfig;
+  const auto saved =
+      std::tuple(PexaConfig::domain, PexaConfig::role_domain, PexaConfig::channelId,
+                 PexaConfig::isLandscape, PexaConfig::inHouse, PexaConfig::mini_game_version);
+  SDKConfig config;
+  config.domain = "http://sdk";
+  config.roleDomain = "http://roles";
+  config.channelId = "9";
+  config.isLandscape = false;
+  config.inHouse = true;
+  config.gameVersion = "3.1";
+  PexaSDKHelper::SetConfigBeforeInitSDK(config);
+  EXPECT_EQ(std::tuple(PexaConfig::domain, PexaConfig::role_domain, PexaConfig::channelId,
+                       PexaConfig::isLandscape, PexaConfig::inHouse, PexaConfig::mini_game_version),
+            std::tuple("http://sdk", "http://roles", "9", false, true, "3.1"));
+  config.domain = "http://other";
+  config.channelId = "10";
+  PexaSDKHelper::SetConfigAfterInitSDK(config);
+  EXPECT_EQ(PexaConfig::channelId, "10");
+  EXPECT_EQ(PexaConfig::domain, "http://sdk");
+  std::tie(PexaConfig::domain, PexaConfig::role_domain, PexaConfig::channelId,
+           PexaConfig::isLandscape, PexaConfig::inHouse, PexaConfig::mini_game_version) = saved;
+}
+
+// A record with a field of each kind that texts can set, and one that they cannot.
+struct Knobs : LaunchConfig {
+  static void Describe(ClassBuilder<Knobs>& type) {
+    type.Name("Tests.Knobs").Base<LaunchConfig>();
+    type.Field("small", &Knobs::small);
+    type.Field("letter", &Knobs::letter);
+    type.Field("ratio", &Knobs::ratio);
+    type.Field("on", &Knobs::on);
+    type.Field("kind", &Knobs::kind);
+    type.Field("list", &Knobs::list);
+    type.StaticField("shared", &Knobs::shared);
+  }
+
+  int8_t small = 0;
+  char16_t letter = u'a';
+  float ratio = 0;
+  bool on = false;
+  LoadType kind = LoadType::Resource;
+  std::vector<int32_t> list;
+  static inline std::string shared;
+};
+
+TEST_F(StartupTest, FieldsAreSetFromTextsByNameAndType) {
+  RegisterTypes<Knobs>();
+  Knobs knobs;
+  ConfigrationObjectUtils::SetFieldValue(knobs, {{"Key", "k1"},
+                                                 {"small", "-5"},
+                                                 {"letter", "中"},
+                                                 {"ratio", "0.5"},
+                                                 {"on", "True"},
+                                                 {"kind", "AssetBundle"},
+                                                 {"shared", "both"},
+                                                 {"missing", "x"}});
+  EXPECT_EQ(knobs.Key, "k1");  // inherited
+  EXPECT_EQ(knobs.small, -5);
+  EXPECT_EQ(knobs.letter, u'中');
+  EXPECT_EQ(knobs.ratio, 0.5F);
+  EXPECT_TRUE(knobs.on);
+  EXPECT_EQ(knobs.kind, LoadType::AssetBundle);
+  EXPECT_EQ(Knobs::shared, "both");
+
+  for (const auto& [text, on] : std::vector<std::pair<std::string, bool>>{
+           {"1", true}, {"TRUE", true}, {"tRue", false}, {"yes", false}, {"", false}}) {
+    ConfigrationObjectUtils::SetFieldValue(knobs, {{"on", text}});
+    EXPECT_EQ(knobs.on, on) << text;
+  }
+  EXPECT_THROW(ConfigrationObjectUtils::SetFieldValue(knobs, {{"small", "300"}}), FormatError);
+  EXPECT_THROW(ConfigrationObjectUtils::SetFieldValue(knobs, {{"letter", "ab"}}), FormatError);
+  EXPECT_THROW(ConfigrationObjectUtils::SetFieldValue(knobs, {{"kind", "Web"}}), ArgumentError);
+  try {
+    ConfigrationObjectUtils::SetFieldValue(knobs, {{"list", "1,2"}});
+    FAIL();
+  } catch (const ArgumentError& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("不支持的字段类型"));
+  }
 }
 
 TEST_F(StartupTest, LaunchOptionsOverrideTheConfigurations) {

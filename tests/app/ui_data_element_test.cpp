@@ -137,5 +137,32 @@ TEST_F(UIDataElementTest, ATemplateListsItsElementsByPath) {
             "true/Bag/Top3");
 }
 
+// A game's own view, as its script makes and drives it.
+TEST_F(UIDataElementTest, AScriptBuildsAViewListensToItsButtonAndSizesItsBar) {
+  Engine::RegisterComponent<UIDataElement>("UIDataElement");
+  PutResource("Views/Loading.json", R"({
+    "components": {"UIDataElement": {"elements": [
+      {"name": "Go", "path": "Go", "component": "Button"}, {"name": "Bar", "path": "Bar"}]}},
+    "children": {"Go": {"components": {"Button": {}}}, "Bar": {"components": {"Image": {}}}}
+  })");
+  EXPECT_EQ(Run(R"(
+    local t = {clicks = 0}
+    UIDataElement.TryBindToLuaTable(Engine.Instantiate("Views/Loading"), t)
+    t.Go:OnClick(function() t.clicks = t.clicks + 1 end)
+    t.Go:Click()
+    t.Bar:SetAnchors(0, 0, 0.25, 1)
+    loading = t
+    return t.clicks
+  )"),
+            "1");
+  const Engine::SceneObject* bar = Engine::FindObject("Loading/Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->layout.anchor_max.x, 0.25F);
+  EXPECT_EQ(bar->layout.anchor_min.y, 0.0F);
+  EXPECT_THAT(ErrorOf("Engine.Instantiate('Views/Missing')"), HasSubstr("Views/Missing"));
+  // The host of the tests draws nothing, so it has no picture to give.
+  EXPECT_THAT(ErrorOf("Engine.Screenshot('shot.png')"), HasSubstr("Engine.Screenshot"));
+}
+
 }  // namespace
 }  // namespace Pexa::Testing

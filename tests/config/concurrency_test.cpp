@@ -1,4 +1,6 @@
-// Lookups from several threads at once build each row once and hand out the same rows.
+// Lookups from several threads at once build each row once and hand out the same rows, also
+// while rows are removed and built anew.
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -39,6 +41,41 @@ TEST_F(ConcurrencyTest, ThreadsThatLookUpTogetherSeeTheSameRows) {
   EXPECT_EQ(seen[0], seen[2]);
   EXPECT_EQ(seen[1], seen[3]);
   EXPECT_EQ(seen[0].back()->next, seen[0][kRows - 2]);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ConcurrencyTest, LookupsOfBuiltRowsMeetRemovalsAndNewRows) {
+  constexpr int64_t kRows = 2000;
+  std::string text = TableText({{"long", "LinkConfig"}, {"", ""}, {"id", "next"}, {"1"}});
+  for (int64_t id = 2; id <= kRows; ++id) text += fmt::format("{}\t{}\r\n", id, id - 1);
+  store_->ImportStrInfo<LinkConfig>(text);
+  for (int64_t id = 1; id <= kRows / 2; ++id) store_->GetConfigFromDic<LinkConfig>(id);
+
+  std::atomic<bool> wrong = false;
+  {
+    std::vector<std::jthread> readers;
+    for (int reader = 0; reader < 3; ++reader) {
+      readers.emplace_back([&] {
+        for (int round = 0; round < 5; ++round) {
+          for (int64_t id = 1; id <= kRows; ++id) {
+            const auto row = store_->GetConfigFromDic<LinkConfig>(id);
+            if (!row || row->id != id) wrong = true;
+          }
+        }
+      });
+    }
+    // Meanwhile built rows go and come back, and the rest are built: the index grows.
+    for (int round = 0; round < 20; ++round) {
+      for (int64_t id = 1 + round; id <= kRows; id += 20)
+        store_->removeConfigFromDic<LinkConfig>(id);
+      store_->GetConfigFromDic<LinkConfig>(kRows / 2 + 1 + round * (kRows / 40));
+    }
+  }
+  EXPECT_FALSE(wrong);
+  const auto kept = store_->GetConfigFromDic<LinkConfig>(5);
+  EXPECT_EQ(store_->GetConfigFromDic<LinkConfig>(5), kept);
+  store_->removeConfigFromDic<LinkConfig>(5);
+  EXPECT_NE(store_->GetConfigFromDic<LinkConfig>(5), kept);
   EXPECT_TRUE(Messages().empty());
 }
 

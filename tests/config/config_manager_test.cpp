@@ -122,6 +122,7 @@ TEST_F(ConfigManagerTest, RowsOutliveTheStore) {
   const auto row = store_->GetConfigFromDic<RewardConfig>(7);
   store_->Destroy();
   EXPECT_EQ(row->icon, "r7.png");
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(7), nullptr);
   EXPECT_NE(ConfigManager::Instance(), store_);
   EXPECT_FALSE(ConfigManager::Instance()->IsExistDic<RewardConfig>());
   EXPECT_FALSE(store_->IsExistDic<RewardConfig>());

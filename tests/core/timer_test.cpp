@@ -7,6 +7,7 @@
 #include "core/recording_logger.h"
 #include "core/time_kit.h"
 #include "core/timer_manager.h"
+#include "support/engine_test.h"
 
 namespace Pexa::QuolvanCore {
 namespace {
@@ -25,6 +26,8 @@ class ManualClock : public IGetTime {
   float time = 0;
   float unscaled = 0;
 };
+
+using HostClock = Pexa::Testing::EngineTest;
 
 class Timers : public ::testing::Test {
  protected:
@@ -225,6 +228,12 @@ TEST(TimeKit, Dates) {
       (local.tm_gmtoff - 8 * 3600) * 1000;
   EXPECT_NEAR(static_cast<double>(TimeKit::CurrentTimeMillis()), static_cast<double>(expected),
               60'000);
+}
+
+TEST_F(HostClock, TheDeviceClockIsTheHostsWhileAnEngineRuns) {
+  const int64_t start = TimeKit::CurrentTimeMillis();
+  Advance(2.5);
+  EXPECT_EQ(TimeKit::CurrentTimeMillis() - start, 2500);
 }
 
 }  // namespace

@@ -122,11 +122,16 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
                            Bytes{0, 0, 0, 8, 0, 1, 0, 1, Net::kCompressed, 0x78, 0x9C, 0x4B}}) {
     const std::shared_ptr<ErlConnect> link = OpenLink();
     const int warnings = log->Count("接收报文头回调报错");
-    server->PushBytes(bad);
+    // A good frame in the same burst comes before the bad one, and still arrives.
+    Bytes burst = Stream({{.cmd = 3, .payload = ToBytes("kept")}});
+    burst.insert(burst.end(), bad.begin(), bad.end());
+    server->PushBytes(burst);
     StepUntil([&] {
       link->socket()->Update();
       return log->Count("接收报文头回调报错") > warnings;
     });
+    link->Receive();
+    EXPECT_EQ(recorder->messages.back(), (Received{3, 0, ToBytes("kept")}));
     server->Push({{.cmd = 5}});
     // Reading has stopped: the link stays Active, but nothing more arrives.
     EXPECT_TRUE(link->Active());

@@ -152,6 +152,33 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   WaitUntil([&] { return socket.expired(); });
 }
 
+// A link finished by a close or by a failed connect makes no new socket, and says why.
+TEST_P(TcpSocketTest, FinishedLinkRefusesToOpen) {
+  const ProxySocketCreator maker = Connect::CreatorConnect;
+  int made = 0;
+  Connect::CreatorConnect = [&](const std::string& host, int32_t port) {
+    ++made;
+    return maker(host, port);
+  };
+
+  const std::shared_ptr<ErlConnect> closed = OpenLink();
+  closed->CloseConnect();
+  const DeadPort dead;
+  auto refused = std::make_shared<ErlConnect>();
+  refused->open("127.0.0.1", dead.Port(), 0);
+  StepUntil([&] { return refused->IsDispose(); });
+  ASSERT_EQ(made, 2);
+
+  for (const std::shared_ptr<ErlConnect>& link : {closed, refused}) {
+    link->open("127.0.0.1", server->Port(), 0);
+    link->OpenConnet(0);
+    EXPECT_EQ(link->socket(), nullptr);
+    EXPECT_FALSE(link->Active());
+  }
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(log->Count("ErlConnect, open, connect is disposed"), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),
                          TransportName);
 

@@ -4,6 +4,7 @@
 #include "app/lua/bindings.h"
 #include "app/ui_data_element.h"
 #include "engine/host.h"
+#include "engine/view_template.h"
 #include "engine/widgets.h"
 
 namespace Pexa::App::Lua {
@@ -52,6 +53,11 @@ void BindObjects(lua_State* L) {
               [](SceneObject& self, std::string_view kind) { return FindWidget(self, kind); })
       .Method("Click", &SceneObject::Click)
       .Method("Destroy", &SceneObject::Destroy)
+      .Method("SetAnchors",
+              [](SceneObject& self, float min_x, float min_y, float max_x, float max_y) {
+                self.layout.anchor_min = {min_x, min_y};
+                self.layout.anchor_max = {max_x, max_y};
+              })
       .Property("text", TextIn, SetTextIn)
       .Property(
           "isOn", [](SceneObject& self) { return WidgetOf<Engine::Toggle>(self, "isOn").IsOn(); },
@@ -59,6 +65,10 @@ void BindObjects(lua_State* L) {
 
   Class<EngineFunctions>(L, "Engine")
       .Static("Find", [](std::string_view path_end) { return Engine::FindObject(path_end); })
+      .Static("Instantiate",
+              [](std::string_view path) -> SceneObject& { return Engine::Instantiate(path); })
+      .Static("Screenshot",
+              [](std::string_view png_file) { Engine::GetHost().Screenshot(png_file); })
       .Static("Quit", [](int32_t exit_status) { Engine::GetHost().Quit(exit_status); });
 }
 
@@ -70,7 +80,11 @@ void BindWidgets(lua_State* L) {
   Class<Engine::Image, Component>(L, "Image");
   Class<Engine::Control, Component>(L, "Control")
       .Field("interactable", &Engine::Control::interactable);
-  Class<Engine::Button, Engine::Control>(L, "Button").Method("Click", &Engine::Button::Click);
+  Class<Engine::Button, Engine::Control>(L, "Button")
+      .Method("Click", &Engine::Button::Click)
+      .Method("OnClick", [](Engine::Button& self, std::function<void()> listener) {
+        self.on_click.Add(std::move(listener));
+      });
   Class<Engine::Toggle, Engine::Control>(L, "Toggle")
       .Property("isOn", &Engine::Toggle::IsOn, &Engine::Toggle::SetIsOn);
   Class<Engine::InputField, Engine::Control>(L, "InputField")

@@ -13,6 +13,7 @@
 #include "core/framework_log.h"
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/ui/tool_sdk.h"
+#include "sdk/ui/web_view_manager.h"
 
 namespace Pexa::App::Lua {
 
@@ -24,8 +25,27 @@ using PexaSpace::PexaPayInfo;
 using PexaSpace::PexaRoleInfo;
 using PexaSpace::ToolSDK;
 
+using PexaSpace::WebViewManager;
+
 // The class of the SDKProxy table, which has statics only.
 struct SdkProxyScope {};
+
+// A listener that a script gives as a table with OnResult(self, code, data).
+class TableSdkListener final : public PexaSpace::PexaSDKListener {
+ public:
+  explicit TableSdkListener(const Table& table) : table_(table) {}
+
+  void OnResult(int32_t code, const std::string& data) override {
+    table_.Call("OnResult", code, data);
+  }
+
+ private:
+  InterfaceTable table_;
+};
+
+void SetListener(Table listener) {
+  PexaSDK::SetListener(std::make_shared<TableSdkListener>(listener));
+}
 
 constexpr const char* kSdkOperations = "pexa.sdk_operations";
 constexpr const char* kToolOperations = "pexa.tool_operations";
@@ -54,6 +74,7 @@ using OperationTable = std::vector<std::pair<std::string, std::vector<Overload>>
 OperationTable SdkOperations() {
   return {
       {"SetIsDebug", {Op(&PexaSDK::SetIsDebug)}},
+      {"SetListener", {Op(&SetListener)}},
       {"IsDebug", {Op(&PexaSDK::IsDebug)}},
       {"Init", {Op(&PexaSDK::Init)}},
       {"GetInitExtraData", {Op(&PexaSDK::GetInitExtraData)}},
@@ -114,6 +135,7 @@ OperationTable SdkOperations() {
 
 OperationTable ToolOperations() {
   return {
+      {"GetInstance", {Op(&ToolSDK::GetInstance)}},
       {"StartRecord", {Tool(&ToolSDK::StartRecord)}},
       {"StopRecord", {Tool(&ToolSDK::StopRecord)}},
       {"CancelRecord", {Tool(&ToolSDK::CancelRecord)}},
@@ -140,6 +162,7 @@ OperationTable ToolOperations() {
       {"LaunchSettings", {Tool(&ToolSDK::LaunchSettings)}},
       {"IsRoot", {Tool(&ToolSDK::IsRoot)}},
       {"IsJailbreak", {Tool(&ToolSDK::IsJailbreak)}},
+      {"ShowWebview", {Tool(&ToolSDK::ShowWebview)}},
       {"GetVersionCode", {Tool(&ToolSDK::GetVersionCode)}},
       {"Bugly_SetDeviceId", {Tool(&ToolSDK::Bugly_SetDeviceId)}},
       {"Bugly_SetDeviceModel", {Tool(&ToolSDK::Bugly_SetDeviceModel)}},
@@ -321,10 +344,53 @@ void BindRecords(lua_State* L) {
       .Field("RoleInfo", &PexaPayInfo::RoleInfo);
 }
 
+// The web view's configuration, which ShowWebview takes, and its builder.
+void BindWebView(lua_State* L) {
+  using Config = WebViewManager::Config;
+  using Builder = Config::Builder;
+  Class<WebViewManager>(L, "WebViewManager")
+      .Method("SetConfig",
+              [](WebViewManager& self, const Config& config) { self.SetConfig(config); })
+      .Method("Create", &WebViewManager::Create)
+      .Static("GetConfigJson", &WebViewManager::GetConfigJson);
+  Class<Config>(L, "WebViewManager.Config")
+      .Constructor([] { return std::make_shared<Config>(); })
+      .Property("DisplayBtns", [](const Config& self) { return self.DisplayBtns(); })
+      .Field("Url", &Config::Url)
+      .Field("Tittle", &Config::Tittle)
+      .Field("IsModal", &Config::IsModal)
+      .Field("ContentOrientation", &Config::ContentOrientation)
+      .Field("IsNeedShowBar", &Config::IsNeedShowBar)
+      .Field("AbsoluteWidth", &Config::AbsoluteWidth)
+      .Field("AbsoluteHeight", &Config::AbsoluteHeight)
+      .Field("WidthScale", &Config::WidthScale)
+      .Field("HeightScale", &Config::HeightScale)
+      .Field("PresetSize", &Config::PresetSize)
+      .Field("Transparent", &Config::Transparent);
+  // Each setter gives the builder back, so that calls chain.
+  Class<Builder>(L, "WebViewManager.Config.Builder")
+      .Constructor([] { return std::make_shared<Builder>(); })
+      .Method("SetUrl", &Builder::SetUrl)
+      .Method("SetTittle", &Builder::SetTittle)
+      .Method("SetTransparent", &Builder::SetTransparent)
+      .Method("IsModal", &Builder::IsModal)
+      .Method("SetOrientation", &Builder::SetOrientation)
+      .Method("ShowBar", &Builder::ShowBar)
+      .Method("SetPresetSizeMode", &Builder::SetPresetSizeMode)
+      .Method("SetSize", &Builder::SetSize)
+      .Method("SetPercentage", &Builder::SetPercentage)
+      .Method("ShowBtnBack", &Builder::ShowBtnBack)
+      .Method("ShowBtnForWard", &Builder::ShowBtnForWard)
+      .Method("ShoeBtnRefresh", &Builder::ShoeBtnRefresh)
+      .Method("ShowBtnCancel", &Builder::ShowBtnCancel)
+      .Method("Build", [](Builder& self) { return self.Build(); });
+}
+
 }  // namespace
 
 void BindSdk(lua_State* L) {
   BindRecords(L);
+  BindWebView(L);
   StoreOperations(L, kSdkOperations, "PexaSDK", SdkOperations());
   StoreOperations(L, kToolOperations, "ToolSDK", ToolOperations());
 

@@ -232,6 +232,17 @@ lua_State* Reference::State() const {
 
 void Reference::Push(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, slot_->ref); }
 
+namespace {
+
+Reference TableReference(const Table& table) {
+  lua_pushvalue(table.State(), table.Index());
+  return Reference(table.State());
+}
+
+}  // namespace
+
+InterfaceTable::InterfaceTable(const Table& table) : table_(TableReference(table)) {}
+
 void Table::SetField(std::string_view key) const {
   lua_setfield(L_, index_, std::string(key).c_str());
 }
@@ -395,6 +406,39 @@ void PushOverloads(lua_State* L, std::string name, std::vector<Overload> overloa
   lua_pushcclosure(L, Dispatch, 1);
 }
 
+namespace {
+
+// Stores the class table at the top of the stack, which it pops, under its name: a global, or for
+// a nested class such as "WebViewManager.Config" a field of its outer class's table.
+void SetClassTable(lua_State* L, std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) {
+    lua_setglobal(L, std::string(name).c_str());
+    return;
+  }
+  const std::string outer(name.substr(0, dot));
+  const size_t first = outer.find('.');
+  lua_getglobal(L, outer.substr(0, first).c_str());
+  for (size_t at = first; at != std::string::npos;) {
+    const size_t next = outer.find('.', at + 1);
+    lua_pushstring(L, outer.substr(at + 1, next - at - 1).c_str());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    at = next;
+  }
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 2);
+    throw StateError("{} is bound before its outer class", name);
+  }
+  lua_insert(L, -2);
+  lua_pushstring(L, std::string(name.substr(dot + 1)).c_str());
+  lua_insert(L, -2);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
 void OpenClass(lua_State* L, const ClassInfo& info) {
   const std::string name = MetatableName(info);
   if (!luaL_newmetatable(L, name.c_str())) {
@@ -432,7 +476,7 @@ void OpenClass(lua_State* L, const ClassInfo& info) {
   lua_pushvalue(L, metatable);
   luaL_setfuncs(L, class_functions, 1);
   lua_setmetatable(L, -2);
-  lua_setglobal(L, info.name.c_str());
+  SetClassTable(L, info.name);
   lua_settop(L, metatable - 1);
 }
 

@@ -472,6 +472,30 @@ class Function {
   Reference function_;
 };
 
+// A Lua table that stands for a C++ interface, held beyond the current call. Call runs the
+// table's function of that name as a method and skips one that the table lacks; what the script
+// raises reaches the caller as an Error with Lua's message. Once the state is closed, calls do
+// nothing.
+class InterfaceTable {
+ public:
+  explicit InterfaceTable(const Table& table);
+
+  template <class... Args>
+  void Call(const char* name, const Args&... args) const {
+    lua_State* L = table_.State();
+    if (!L) return;
+    const StackGuard guard(L);
+    table_.Push(L);
+    if (lua_getfield(L, -1, name) == LUA_TNIL) return;
+    lua_insert(L, -2);  // the table is the method's first argument
+    (Stack<Plain<Args>>::Push(L, args), ...);
+    ProtectedCall(L, static_cast<int>(sizeof...(Args)) + 1, 0);
+  }
+
+ private:
+  Reference table_;
+};
+
 // Pushes a C++ callable as a Lua function.
 template <class Callable>
 void PushCallable(lua_State* L, std::string name, Callable callable);

@@ -9,7 +9,8 @@ namespace Pexa::App::Lua {
 void BindCore(lua_State* L);
 // The links, their registry, DataAccess, and the TCP and WebSocket sockets.
 void BindConnection(lua_State* L);
-// SdkInterface with CallSdkInterface, SDKProxy and the SDK's role and payment records.
+// SdkInterface with CallSdkInterface, SDKProxy, the SDK's role and payment records and the web
+// view's configuration.
 void BindSdk(lua_State* L);
 // MiniClient and MiniClientFrameDriver.
 void BindTools(lua_State* L);

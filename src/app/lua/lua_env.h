@@ -40,38 +40,26 @@ using LuaLoadComplete = std::function<void(Engine::SceneObject* object, const st
 // Lua's message. Once the state is closed every operation does nothing.
 class LuaTableEnv final : public ILuaEnv {
  public:
-  explicit LuaTableEnv(const Table& table);
+  explicit LuaTableEnv(const Table& table) : table_(table) {}
 
-  void GameInit() override { Call("GameInit"); }
-  void GameStart() override { Call("GameStart"); }
-  void GameReStart() override { Call("GameReStart"); }
-  void GameQuit() override { Call("GameQuit"); }
-  void GamePause() override { Call("GamePause"); }
-  void GameFocus() override { Call("GameFocus"); }
+  void GameInit() override { table_.Call("GameInit"); }
+  void GameStart() override { table_.Call("GameStart"); }
+  void GameReStart() override { table_.Call("GameReStart"); }
+  void GameQuit() override { table_.Call("GameQuit"); }
+  void GamePause() override { table_.Call("GamePause"); }
+  void GameFocus() override { table_.Call("GameFocus"); }
   void GameUpdate(uint32_t time, uint32_t unscale, float scale) override {
-    Call("GameUpdate", time, unscale, scale);
+    table_.Call("GameUpdate", time, unscale, scale);
   }
   void GameFixedUpdate(uint32_t time, uint32_t unscale, float scale) override {
-    Call("GameFixedUpdate", time, unscale, scale);
+    table_.Call("GameFixedUpdate", time, unscale, scale);
   }
   void GameLateUpdate(uint32_t time, uint32_t unscale, float scale) override {
-    Call("GameLateUpdate", time, unscale, scale);
+    table_.Call("GameLateUpdate", time, unscale, scale);
   }
 
  private:
-  template <class... Args>
-  void Call(const char* name, Args... args) {
-    lua_State* L = table_.State();
-    if (!L) return;
-    const StackGuard guard(L);
-    table_.Push(L);
-    if (lua_getfield(L, -1, name) == LUA_TNIL) return;
-    lua_insert(L, -2);  // the table is the method's first argument
-    (Stack<Args>::Push(L, args), ...);
-    ProtectedCall(L, static_cast<int>(sizeof...(Args)) + 1, 0);
-  }
-
-  Reference table_;
+  InterfaceTable table_;
 };
 
 }  // namespace Pexa::App::Lua

@@ -1,5 +1,6 @@
 #include "core/math/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +80,64 @@ std::string RoundTripText(T value, int fixed_limit, bool lower) {
                             2);
 }
 
+// Adds one unit in the last digit of a number's text, carrying through nines and past the point.
+void AddUnitInLastPlace(std::string& text) {
+  const size_t start = text.front() == '-' ? 1 : 0;
+  for (size_t at = text.size(); at-- > start;) {
+    if (text[at] == '.') continue;
+    if (text[at] != '9') {
+      ++text[at];
+      return;
+    }
+    text[at] = '0';
+  }
+  text.insert(start, 1, '1');
+}
+
+// Cuts an exact decimal text to `decimals` digits after its point, an exact half going away from
+// zero, as people round by hand: 0.125 gives 0.13, while 2.675, which a double holds as a little
+// less, gives 2.67.
+std::string RoundedAwayFromZero(std::string exact, int decimals) {
+  const size_t point = exact.find('.');
+  const size_t cut = point + 1 + static_cast<size_t>(decimals);
+  if (point == std::string::npos || cut >= exact.size()) return exact;
+  const bool up = exact[cut] >= '5';
+  exact.resize(decimals > 0 ? cut : point);
+  if (up) AddUnitInLastPlace(exact);
+  return exact;
+}
+
+// Enough digits after the point to write any double exactly: its 53 bits of mantissa stand above
+// 2^(exponent - 53), whose exact decimal form has that many digits after the point.
+int ExactDecimals(double value) {
+  int exponent = 0;
+  std::frexp(value, &exponent);
+  return std::max(0, 53 - exponent);
+}
+
+std::string Fixed(double value, int decimals) {
+  return RoundedAwayFromZero(
+      fmt::format("{:.{}f}", value, std::max(decimals, ExactDecimals(value))), decimals);
+}
+
+// The scientific form d.ddd with `decimals` digits, rounded as Fixed rounds; a carry past the first
+// digit moves the exponent.
+std::string Scientific(double value, int decimals, bool lower) {
+  // A double's exact value has at most 767 significant digits.
+  const std::string exact = fmt::format("{:.{}e}", value, std::max(decimals, 767));
+  const size_t e = exact.find('e');
+  int exponent = std::atoi(exact.c_str() + e + 1);
+  std::string mantissa = RoundedAwayFromZero(exact.substr(0, e), decimals);
+  const size_t start = mantissa.front() == '-' ? 1 : 0;
+  if (std::min(mantissa.find('.'), mantissa.size()) - start > 1) {
+    // A carry made 9.99 into 10.00.
+    mantissa.resize(start);
+    mantissa += decimals > 0 ? "1." + std::string(static_cast<size_t>(decimals), '0') : "1";
+    ++exponent;
+  }
+  return WithExponentDigits(fmt::format("{}{}{}", mantissa, lower ? 'e' : 'E', exponent), 3);
+}
+
 std::string Grouped(std::string fixed) {
   const size_t start = fixed.front() == '-' ? 1 : 0;
   size_t end = fixed.find('.');
@@ -96,15 +155,13 @@ std::string Formatted(T value, std::string_view text, int round_trip_limit) {
   const double wide = value;
   switch (format.letter) {
     case 'F':
-      return fmt::format("{:.{}f}", wide, precision);
+      return Fixed(wide, precision);
     case 'N':
-      return Grouped(fmt::format("{:.{}f}", wide, precision));
+      return Grouped(Fixed(wide, precision));
     case 'P':
-      return Grouped(fmt::format("{:.{}f}", wide * 100, precision)) + " %";
+      return Grouped(Fixed(wide * 100, precision)) + " %";
     case 'E':
-      return WithExponentDigits(format.lower ? fmt::format("{:.{}e}", wide, precision)
-                                             : fmt::format("{:.{}E}", wide, precision),
-                                3);
+      return Scientific(wide, precision, format.lower);
     case 'G':
       if (format.precision.value_or(0) > 0) {
         return WithExponentDigits(format.lower ? fmt::format("{:.{}g}", wide, precision)

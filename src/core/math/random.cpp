@@ -1,10 +1,6 @@
 #include "core/math/random.h"
 
-#include <chrono>
-#include <ctime>
-
-#include "engine/host.h"
-#include "engine/runtime.h"
+#include "core/time_kit.h"
 
 namespace Pexa::QuolvanCore {
 namespace {
@@ -12,16 +8,9 @@ namespace {
 constexpr float kFloatScale = 0x1p-31f;
 constexpr double kDoubleScale = 2147483647.0;
 
+// Whole seconds of local time since the start of the year 1, cut to 32 bits.
 int32_t TimeSeed() {
-  using namespace std::chrono;
-  const system_clock::time_point now =
-      Engine::IsRunning() ? Engine::GetHost().WallClock() : system_clock::now();
-  const std::time_t unix_time = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&unix_time, &local);
-  constexpr int64_t kUnixEpochSinceYearOne = 62'135'596'800;
-  const int64_t seconds = floor<std::chrono::seconds>(now.time_since_epoch()).count() +
-                          local.tm_gmtoff + kUnixEpochSinceYearOne;
+  const int64_t seconds = TimeKit::CurrentTimeTicks() / DateTime::TicksPerSecond;
   return static_cast<int32_t>(static_cast<uint32_t>(seconds));
 }
 

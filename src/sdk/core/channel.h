@@ -63,4 +63,10 @@ class IChannel {
 std::shared_ptr<IChannel> CurrentChannel();
 void SetCurrentChannel(std::shared_ptr<IChannel> channel);
 
+// Whether the channel id, read as a decimal integer, is below 100. An id that is none or no such
+// integer counts as a test channel too, so that it fetches its init address. Any thread.
+bool IsTestChannelId(const OptionalText& channelId);
+// The same for the id of the current channel; without a channel there is no id.
+bool IsTestChannel();
+
 }  // namespace Pexa::PexaSpace

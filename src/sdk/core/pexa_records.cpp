@@ -38,7 +38,7 @@ std::string Shown(const OptionalText& value) { return value.value_or("null"); }
 
 }  // namespace
 
-std::shared_ptr<PexaRoleInfo> PexaRoleInfo::FromJson(std::string_view jsonData, bool isReport) {
+std::shared_ptr<PexaRoleInfo> EncodeRoleInfo(std::string_view jsonData, bool isReport) {
   const Json object = ParseObject(jsonData, "role");
   auto role = std::make_shared<PexaRoleInfo>();
   if (isReport) {
@@ -83,7 +83,7 @@ std::shared_ptr<PexaPayInfo> PexaPayInfo::FromJson(std::string_view jsonData) {
   pay->CpOrderId = TextOf(Required(object, "CpOrderId"));
   const Json& role = Required(object, "RoleInfo");
   if (!role.is_string()) throw FormatError("\"RoleInfo\" is not the JSON text of a role");
-  pay->RoleInfo = PexaRoleInfo::FromJson(role.get<std::string>(), false);
+  pay->RoleInfo = EncodeRoleInfo(role.get<std::string>(), false);
   return pay;
 }
 

@@ -29,13 +29,6 @@ class PexaRoleInfo {
   static constexpr int32_t EXIT_GAME = 5;
   static constexpr int32_t REFRESH_INFO = 11;
 
-  // Decodes the JSON object of a role. Each key is read as text in the order "ReportType" (only
-  // when isReport), "RoleId", "RoleName", "RoleLevel", "ServerId", "ServerName", "VipLevel",
-  // "Power", "MoneyNum", "CreateRoleTime", "Extra"; a missing key is logged and gives the empty
-  // text, or keeps 0 for the two numbers. Throws FormatError for text that is not a JSON object, a
-  // null value, or a number that is not a decimal integer of its width.
-  static std::shared_ptr<PexaRoleInfo> FromJson(std::string_view jsonData, bool isReport);
-
   // Nineteen lines "Label: value", each ending in a line feed; none is written "null".
   std::string ToString() const;
 
@@ -59,6 +52,13 @@ class PexaRoleInfo {
   OptionalText PartyRoleName = "";
   OptionalText FriendList = "";
 };
+
+// Decodes the JSON object of a role. Each key is read as text in the order "ReportType" (only when
+// isReport), "RoleId", "RoleName", "RoleLevel", "ServerId", "ServerName", "VipLevel", "Power",
+// "MoneyNum", "CreateRoleTime", "Extra"; a missing key is logged and gives the empty text, or
+// keeps 0 for the two numbers. Throws FormatError for text that is not a JSON object, a null
+// value, or a number that is not a decimal integer of its width.
+std::shared_ptr<PexaRoleInfo> EncodeRoleInfo(std::string_view jsonData, bool isReport);
 
 class PexaPayInfo {
  public:

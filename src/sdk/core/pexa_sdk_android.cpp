@@ -7,55 +7,27 @@
 #include "base/files.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "sdk/core/activity_call.h"
 #include "sdk/core/pexa_utils_sdk.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::PexaSpace {
-namespace {
 
 using Engine::JavaString;
 
-JavaString Text(std::string_view text) { return JavaString(std::string(text)); }
+PexaSDKAndroid::PexaSDKAndroid() : jo(TakeActivity()) {}
 
-// Runs a call on the activity; a failure is written to the console and gives none.
-template <class T>
-std::optional<T> Ask(const Engine::JavaObject& activity, std::string_view method,
-                     const Engine::JavaArguments& arguments) {
-  try {
-    Engine::JavaValue answer = Engine::Java().Call(activity, method, arguments);
-    if constexpr (std::is_same_v<T, std::monostate>) {
-      return T();
-    } else {
-      return Engine::JavaAs<T>(std::move(answer));
-    }
-  } catch (const std::exception& error) {
-    Engine::Console::Error(fmt::format("{} failed: {}", method, error.what()));
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
-PexaSDKAndroid::PexaSDKAndroid() {
-  try {
-    jo = Engine::CurrentActivity();
-  } catch (const std::exception& error) {
-    Engine::Console::Warning(fmt::format("the game's activity is unavailable: {}", error.what()));
-  }
-}
-
-void PexaSDKAndroid::SDKCall(std::string_view method, const Engine::JavaArguments& arguments) {
-  Ask<std::monostate>(jo, method, arguments);
+void PexaSDKAndroid::SDKCall(std::string_view method, Engine::JavaArguments arguments) {
+  CallActivity(jo, method, std::move(arguments));
 }
 
 bool PexaSDKAndroid::SDKCallBool(std::string_view method) {
-  return Ask<bool>(jo, method, {}).value_or(false);
+  return AskActivity<bool>(jo, method).value_or(false);
 }
 
-OptionalText PexaSDKAndroid::SDKCallText(std::string_view method,
-                                         const Engine::JavaArguments& arguments) {
-  return Ask<JavaString>(jo, method, arguments).value_or(std::nullopt);
+OptionalText PexaSDKAndroid::SDKCallText(std::string_view method, Engine::JavaArguments arguments) {
+  return AskActivity<JavaString>(jo, method, std::move(arguments)).value_or(std::nullopt);
 }
 
 bool PexaSDKAndroid::CheckChannelNative() {
@@ -83,7 +55,7 @@ void PexaSDKAndroid::InitSDK() { SDKCall("engineInitPexa"); }
 void PexaSDKAndroid::Login() { SDKCall("login"); }
 
 void PexaSDKAndroid::SetLoginExtension(std::string_view data) {
-  SDKCall("setLoginExtension", {Text(data)});
+  SDKCall("setLoginExtension", {JavaText(data)});
 }
 
 std::optional<Json> PexaSDKAndroid::GetSDKExtension() {
@@ -96,11 +68,11 @@ std::optional<Json> PexaSDKAndroid::GetSDKExtension() {
 }
 
 void PexaSDKAndroid::Pay(const PexaPayInfo& payInfo, const Json& productDic) {
-  SDKCall("pay", {Text(PexaUtils::encodePayParams(payInfo, productDic))});
+  SDKCall("pay", {JavaText(PexaUtils::encodePayParams(payInfo, productDic))});
 }
 
 void PexaSDKAndroid::ReportRoleInfoToChannel(const PexaRoleInfo& roleInfo) {
-  SDKCall("submitExtraData", {Text(PexaUtils::encodeGameData(roleInfo))});
+  SDKCall("submitExtraData", {JavaText(PexaUtils::encodeGameData(roleInfo))});
 }
 
 bool PexaSDKAndroid::Logout() {
@@ -126,19 +98,19 @@ OptionalText PexaSDKAndroid::GetChannelId() { return SDKCallText("getChannelId")
 OptionalText PexaSDKAndroid::GetSubChannelId() { return SDKCallText("getSubChannelId"); }
 
 OptionalText PexaSDKAndroid::ExtendFunc(std::string_view funcName, const Json& dictionary) {
-  return SDKCallText("extendFunc", {Text(funcName), Text(ToJsonText(dictionary))});
+  return SDKCallText("extendFunc", {JavaText(funcName), JavaText(ToJsonText(dictionary))});
 }
 
 void PexaSDKAndroid::NotifyNative(int32_t code, std::string_view data) {
-  SDKCallText("notifyNative", {code, Text(data)});
+  SDKCallText("notifyNative", {code, JavaText(data)});
 }
 
 void PexaSDKAndroid::DealProductList(std::string_view data) {
-  SDKCall("dealProductList", {Text(data)});
+  SDKCall("dealProductList", {JavaText(data)});
 }
 
 OptionalText PexaSDKAndroid::GetPexaSDKParam(std::string_view key) {
-  return SDKCallText("getPexaSDKParam", {Text(key)});
+  return SDKCallText("getPexaSDKParam", {JavaText(key)});
 }
 
 std::string PexaSDKAndroid::ReadDebugConfig(std::string_view key) {

@@ -53,9 +53,9 @@ class PexaSDKAndroid final : public IChannel {
 
  private:
   // The three shapes of a call on the activity.
-  void SDKCall(std::string_view method, const Engine::JavaArguments& arguments = {});
+  void SDKCall(std::string_view method, Engine::JavaArguments arguments = {});
   bool SDKCallBool(std::string_view method);
-  OptionalText SDKCallText(std::string_view method, const Engine::JavaArguments& arguments = {});
+  OptionalText SDKCallText(std::string_view method, Engine::JavaArguments arguments = {});
 
   Engine::JavaObject jo;
 };

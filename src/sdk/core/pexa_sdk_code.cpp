@@ -2,7 +2,13 @@
 
 #include <span>
 
+#include "sdk/foundation/device_helpers.h"
+
 namespace Pexa::PexaSpace {
+
+// The foundation reports a change of the network under its own name for this code.
+static_assert(PexaSDKCode::Net_Type_Change == kNetTypeChange);
+
 namespace {
 
 void AppendMarked(std::span<const PexaCodeInfo> table) {

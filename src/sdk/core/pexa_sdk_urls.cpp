@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "sdk/foundation/pexa_utils.h"
+
 namespace Pexa::PexaSpace::PexaSDKUrls {
 namespace {
 
@@ -33,17 +35,13 @@ const UrlSource kSources[] = {
     {&Query_Real_Name_Status_URL, Domain::None, "", "", false},
 };
 
-void StripTrailingSlashes(std::string& domain) {
-  while (domain.ends_with('/')) domain.pop_back();
-}
-
 }  // namespace
 
 std::span<const UrlSource> Sources() { return kSources; }
 
 void GenerateUrls(std::string_view channelId, std::string_view systemTag) {
-  StripTrailingSlashes(Center_Domain);
-  StripTrailingSlashes(Role_Domain);
+  Center_Domain = PexaUtils::WithoutTrailingSlashes(Center_Domain);
+  Role_Domain = PexaUtils::WithoutTrailingSlashes(Role_Domain);
   for (const UrlSource& source : kSources) {
     if (source.domain == Domain::Centre) {
       *source.field = fmt::format("{}/api/p{}/{}/o_system/{}", Center_Domain, channelId,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "base/numbers.h"
 #include "base/text.h"
 #include "engine/console.h"
 #include "minigame/pexa_js_bridge.h"
@@ -11,6 +10,7 @@
 #include "sdk/core/pexa_sdk_android.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/facade/pexa_sdk_default.h"
 #include "sdk/foundation/device_helpers.h"
@@ -25,14 +25,6 @@
 
 namespace Pexa::PexaSpace {
 namespace {
-
-constexpr int32_t kInitSuc = 101;
-constexpr int32_t kInitFail = 102;
-constexpr int32_t kAddressesReady = 103;
-constexpr int32_t kExitSuc = 141;
-constexpr int32_t kExitCancel = 142;
-constexpr int32_t kExtraSuc = 2201;
-constexpr int32_t kExtraFail = 2202;
 
 constexpr std::string_view kInitFailText = "INIT_FAIL";
 
@@ -82,12 +74,6 @@ std::string WithDeviceId(const std::string& text) {
 
 }  // namespace
 
-bool IsTestChannelId(const OptionalText& channelId) {
-  if (!channelId) return true;
-  const std::optional<int64_t> number = TryParseNumber<int64_t>(*channelId);
-  return !number || *number < 100;
-}
-
 std::string ApplyInitAnswer(const Json& answerData) {
   if (!answerData.is_object()) throw FormatError("the init answer's data is no object");
   Json copy = answerData;
@@ -116,8 +102,10 @@ void PexaCore::PreInit() {
   interceptor_ =
       Interceptor([this](int32_t code, const std::string& text) { return Intercept(code, text); });
   PexaListenerHandler::Instance().SetInterceptor(
-      interceptor_,
-      {kAddressesReady, kInitSuc, kInitFail, kExitSuc, kExtraSuc, kExtraFail, 151, 152});
+      interceptor_, {PexaSDKCode::Init_Suc_To_Game, PexaSDKCode::Init_Suc, PexaSDKCode::Init_Fail,
+                     PexaSDKCode::Exit_Suc, PexaSDKCode::Get_Init_Extra_Data_Suc,
+                     PexaSDKCode::Get_Init_Extra_Data_Fail, PexaSDKCode::Extend_Fuc_Suc,
+                     PexaSDKCode::Extend_Fuc_Fail});
   notifier_ = Interceptor(
       [this](int32_t code, const std::string& text) { return NotifyNative(code, text); });
   PexaListenerHandler::Instance().SetInterceptor(notifier_, {});
@@ -156,7 +144,7 @@ void PexaCore::Init(bool isDebug, std::string_view initUrl) {
 
 InterceptResult PexaCore::Intercept(int32_t code, const std::string& text) {
   switch (code) {
-    case kInitSuc:
+    case PexaSDKCode::Init_Suc:
       if (awaitingChannelInit) {
         awaitingChannelInit = false;
         RequestAddresses(text);
@@ -164,17 +152,17 @@ InterceptResult PexaCore::Intercept(int32_t code, const std::string& text) {
         Log::w("the channel reported its start again; the SDK is initialised already");
       }
       return {false, code, text};
-    case kAddressesReady:
+    case PexaSDKCode::Init_Suc_To_Game:
       PexaUtils::StartNetMonitor();
-      return {true, kInitSuc, WithDeviceId(text)};
-    case kExitSuc:
+      return {true, PexaSDKCode::Init_Suc, WithDeviceId(text)};
+    case PexaSDKCode::Exit_Suc:
       PexaUtils::Exit();
       return {true, code, text};
-    case kInitFail:
-    case 151:
-    case 152:
-    case kExtraSuc:
-    case kExtraFail:
+    case PexaSDKCode::Init_Fail:
+    case PexaSDKCode::Extend_Fuc_Suc:
+    case PexaSDKCode::Extend_Fuc_Fail:
+    case PexaSDKCode::Get_Init_Extra_Data_Suc:
+    case PexaSDKCode::Get_Init_Extra_Data_Fail:
       return {true, code, text};
     default:
       return {false, code, text};
@@ -195,26 +183,26 @@ void PexaCore::RequestAddresses(const std::string& text) {
   const OptionalText channelId = channel ? channel->GetChannelId() : std::nullopt;
   if (!IsTestChannelId(channelId) && PexaSDKUrls::Init_Url.empty()) {
     PexaSDKUrls::GenerateUrls(channelId.value_or(""), PexaGlobal::systemTag);
-    Report(kAddressesReady, text);
+    Report(PexaSDKCode::Init_Suc_To_Game, text);
     return;
   }
   PexaNetwork::Instance().DoGet(
       PexaSDKUrls::Init_Url,
       [](const std::string& answer) {
         const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
-        if (!bean.IsSuccess()) return Report(kInitFail, bean.GetMsg());
+        if (!bean.IsSuccess()) return Report(PexaSDKCode::Init_Fail, bean.GetMsg());
         std::string extra;
         try {
           extra = ApplyInitAnswer(bean.GetData().value_or(Json()));
         } catch (const std::exception& error) {
           Log::e(error.what());
-          return Report(kInitFail, std::string(kInitFailText));
+          return Report(PexaSDKCode::Init_Fail, std::string(kInitFailText));
         }
-        Report(kAddressesReady, std::move(extra));
+        Report(PexaSDKCode::Init_Suc_To_Game, std::move(extra));
       },
       [](const std::string& message) {
         Log::e("init pexa sdk error:get pexa sdk url error " + message);
-        Report(kInitFail, std::string(kInitFailText));
+        Report(PexaSDKCode::Init_Fail, std::string(kInitFailText));
       },
       true, true);
 }
@@ -224,7 +212,7 @@ void PexaCore::GetInitExtraData() {
       [] {
         PexaJsBridge::Call("_getInitExtraData", "", [](const JsText& err, const JsText& cfg) {
           if (err) return RequestChannelExtra();
-          Report(kExtraSuc, cfg.value_or(""));
+          Report(PexaSDKCode::Get_Init_Extra_Data_Suc, cfg.value_or(""));
         });
       },
       {});
@@ -237,14 +225,17 @@ void PexaCore::RequestChannelExtra() {
       [](const std::string& answer) {
         try {
           const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
-          if (!bean.IsSuccess()) return Report(kExtraFail, bean.GetMsg());
-          Report(kExtraSuc, ToJsonText(bean.GetData().value_or(Json::object())));
+          if (!bean.IsSuccess())
+            return Report(PexaSDKCode::Get_Init_Extra_Data_Fail, bean.GetMsg());
+          Report(PexaSDKCode::Get_Init_Extra_Data_Suc,
+                 ToJsonText(bean.GetData().value_or(Json::object())));
         } catch (const std::exception& error) {
           Log::e(error.what());
-          Report(kExtraFail, error.what());
+          Report(PexaSDKCode::Get_Init_Extra_Data_Fail, error.what());
         }
       },
-      [](const std::string& message) { Report(kExtraFail, message); }, false, true);
+      [](const std::string& message) { Report(PexaSDKCode::Get_Init_Extra_Data_Fail, message); },
+      false, true);
 }
 
 bool PexaCore::Exit() {
@@ -261,9 +252,9 @@ OptionalText PexaCore::ExtendFuc(std::string_view funcName, const Json& dictiona
 void PexaCore::ShowExitDialog() {
   PexaDialog& dialog = PexaDialog::Instance();
   dialog.SetAll("EXIT_GAME", "EXIT_GAME_MSG", "CANCEL", "CONFIRM");
-  dialog.SetCallback([] { Report(kExitCancel, std::string(kExitCancelled)); },
+  dialog.SetCallback([] { Report(PexaSDKCode::Exit_Fail, std::string(kExitCancelled)); },
                      [] {
-                       Report(kExitSuc, std::string(kExitConfirmed));
+                       Report(PexaSDKCode::Exit_Suc, std::string(kExitConfirmed));
                        PexaUtils::Exit();
                      },
                      {});

@@ -75,10 +75,6 @@ class PexaCore final : public IPexaCore {
   Interceptor notifier_;
 };
 
-// Whether the channel id, read as a decimal integer, is below 100. An id that is none or no such
-// integer counts as a test channel too, so that it fetches its init address.
-bool IsTestChannelId(const OptionalText& channelId);
-
 // Fills the address table and the cached channel id and launch data from a success answer of the
 // init address, and answers the JSON text of its "extra". Throws FormatError for an answer whose
 // data is no object or lacks a required key, and ArgumentError for a key that comes twice; the

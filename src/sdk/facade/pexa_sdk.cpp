@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/console.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/facade/pexa_sdk_impl.h"
 #include "sdk/update/game_patch_sdk.h"
 #include "sdk/update/game_patch_sdk2.h"
@@ -127,7 +128,8 @@ void ReportRecentLoginServer(std::string serverId) {
 }
 
 void Logout() {
-  if (!Impl().Logout()) PexaListenerHandler::Instance().OnResult(161, "LOGOUT_SUC");
+  if (!Impl().Logout())
+    PexaListenerHandler::Instance().OnResult(PexaSDKCode::Logout_Suc, "LOGOUT_SUC");
 }
 
 bool SwitchLogin() { return Impl().SwitchLogin(); }

@@ -10,6 +10,7 @@
 #include "sdk/core/pexa_sdk_android.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/foundation/device_helpers.h"
 #include "sdk/foundation/log.h"
@@ -66,7 +67,7 @@ void PostPayCallback(const PexaPayInfo& pay) {
 
 void PaySucceeded(const PexaPayInfo& pay) {
   PostPayCallback(pay);
-  PexaSDKBridge::OnPCResult(121, "PAY_SUC");
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Pay_Suc, "PAY_SUC");
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ std::string PexaSDKDefault::RoleText(const PexaRoleInfo& role) { return RoleFiel
 
 void PexaSDKDefault::ReportRoleInfoToChannel(const PexaRoleInfo& roleInfo) {
   Engine::Console::Log("您正在进行数据提交，数据内容：" + RoleText(roleInfo));
-  PexaSDKBridge::OnPCResult(1601, std::string(kReportSuc));
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Report_Game_Role_Info_Suc, std::string(kReportSuc));
 }
 
 bool PexaSDKDefault::Logout() {
@@ -116,7 +117,7 @@ bool PexaSDKDefault::Logout() {
   dialog.SetCallback(
       [] {
         Engine::GetPreferences().DeleteKey(kAutoLoginKey);
-        PexaSDKBridge::OnPCResult(161, "LOGOUT_SUC");
+        PexaSDKBridge::OnPCResult(PexaSDKCode::Logout_Suc, "LOGOUT_SUC");
       },
       {}, {});
   dialog.Show();
@@ -139,7 +140,7 @@ OptionalText PexaSDKDefault::ExtendFunc(std::string_view funcName, const Json& d
 }
 
 void PexaSDKDefault::DealProductList(std::string_view data) {
-  PexaSDKBridge::OnPCResult(1501, std::string(data));
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Get_Product_List_Suc, std::string(data));
 }
 
 std::string PexaSDKDefault::GetDebugConfig(std::string_view key) {
@@ -154,7 +155,8 @@ void PexaSDKDefault::OnJsGlobalCallback(const std::optional<std::string>& funcNa
                         {"result", TextOrNull(msg)},
                         {"methodName", TextOrNull(funcName)},
                         {"data", TextOrNull(msg)}};
-  PexaListenerHandler::Instance().OnResult(err ? 152 : 151, ToJsonText(message));
+  PexaListenerHandler::Instance().OnResult(
+      err ? PexaSDKCode::Extend_Fuc_Fail : PexaSDKCode::Extend_Fuc_Suc, ToJsonText(message));
 }
 
 void PexaSDKDefaultExtend::ExtendFunc(std::string_view funcName, const Json& dictionary) {
@@ -163,19 +165,21 @@ void PexaSDKDefaultExtend::ExtendFunc(std::string_view funcName, const Json& dic
                          ? std::string("此处是该扩展方法的模拟返回值")
                          : fmt::format("调用扩展方法【{0}】成功，参数列表：{1}", funcName, json);
   if (handler) text = handler(funcName, dictionary, json);
-  PexaListenerHandler::Instance().OnResult(151, std::move(text));
+  PexaListenerHandler::Instance().OnResult(PexaSDKCode::Extend_Fuc_Suc, std::move(text));
 }
 
 void DefaultSDKImp::Init() {
   QVSDKSpace::QVSDKCallback callbacks;
-  callbacks.onInitSuc = [] { PexaSDKBridge::OnPCResult(101, "INIT_SUC"); };
-  callbacks.onInitFail = [] { PexaSDKBridge::OnPCResult(102, "INIT_FAIL"); };
+  callbacks.onInitSuc = [] { PexaSDKBridge::OnPCResult(PexaSDKCode::Init_Suc, "INIT_SUC"); };
+  callbacks.onInitFail = [] { PexaSDKBridge::OnPCResult(PexaSDKCode::Init_Fail, "INIT_FAIL"); };
   callbacks.onLoginSuc = [](const std::string& phone, const std::string& uid,
                             const std::string& token) {
     const Json login = {{"username", phone}, {"uid", uid}, {"token", token}};
-    PexaSDKBridge::OnPCResult(111, ToJsonText(login));
+    PexaSDKBridge::OnPCResult(PexaSDKCode::Login_Suc, ToJsonText(login));
   };
-  callbacks.onLoginFail = [](const std::string& msg) { PexaSDKBridge::OnPCResult(112, msg); };
+  callbacks.onLoginFail = [](const std::string& msg) {
+    PexaSDKBridge::OnPCResult(PexaSDKCode::Login_Fail, msg);
+  };
   QVSDKSpace::QVSDKInterface::Instance().init(PexaSDKDefault::kAccountPid, "",
                                               std::move(callbacks));
 }
@@ -207,13 +211,13 @@ void DefaultSDKImp::Pay(const PexaPayInfo& payInfo, const Json& productDic) {
   const std::optional<std::string> yuan = YuanText(TextOf(Member(productDic, "price")));
   if (!yuan || name.is_null()) {
     Log::e("the product has no usable price or name: " + ToJsonText(productDic));
-    PexaSDKBridge::OnPCResult(122, "PRODUCT_INVALID");
+    PexaSDKBridge::OnPCResult(PexaSDKCode::Pay_Fail, "PRODUCT_INVALID");
     return Hide();
   }
   PexaConfirmDialog::Instance().SetTips(
       fmt::format("确定花费{}元购买{}？", *yuan, TextOf(name)),
       [] {
-        PexaSDKBridge::OnPCResult(122, "PAY_CANCEL");
+        PexaSDKBridge::OnPCResult(PexaSDKCode::Pay_Fail, "PAY_CANCEL");
         PexaTips::Instance().ShowTips("PAY_CANCEL");
       },
       [pay] {
@@ -254,12 +258,12 @@ void DefaultSDKImp::OnClickPay() {
 }
 
 void DefaultSDKImp::OnClickCancelPay() {
-  PexaSDKBridge::OnPCResult(122, "PAY_CANCEL");
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Pay_Fail, "PAY_CANCEL");
   Hide();
 }
 
 void DefaultSDKImp::OnClickReport() {
-  PexaSDKBridge::OnPCResult(1601, std::string(kReportSuc));
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Report_Game_Role_Info_Suc, std::string(kReportSuc));
   Hide();
 }
 
@@ -275,7 +279,7 @@ void DefaultSDKImp::OnClickLogin() {
   PexaPrefs::Instance().SetString(kPhoneKey, phoneText->Text());
   const Json login = {{"uid", PexaUtils::MD5(phoneText->Text())},
                       {"token", PexaUtils::MD5(pwdText->Text())}};
-  PexaSDKBridge::OnPCResult(111, ToJsonText(login));
+  PexaSDKBridge::OnPCResult(PexaSDKCode::Login_Suc, ToJsonText(login));
   Hide();
 }
 

@@ -15,7 +15,6 @@
 #include "sdk/services/game_service_handler.h"
 #include "sdk/services/payment_handler.h"
 #include "sdk/services/pexa_config_handler.h"
-#include "sdk/services/pexa_real_name.h"
 #include "sdk/services/server_info_handler.h"
 #include "sdk/services/user_auth_handler.h"
 #include "sdk/ui/pexa_loading.h"
@@ -54,15 +53,15 @@ class ToolsDevice final : public ServiceDevice {
   int32_t GetVersionCode() override { return ToolSDK::GetInstance().GetVersionCode(); }
   bool IsRoot() override { return ToolSDK::GetInstance().IsRoot(); }
   bool IsJailbreak() override { return ToolSDK::GetInstance().IsJailbreak(); }
-  // The engine does not report the device's memory.
-  int64_t SystemMemorySize() override { return 0; }
-  std::string DeviceType() override { return "Handheld"; }
+  // The device tools give the memory in bytes; 0 when they cannot tell.
+  int64_t SystemMemorySize() override {
+    constexpr int64_t kMegabyte = 1'048'576;
+    const std::optional<Json> memory =
+        TryParseJson(ToolSDK::GetInstance().GetMemory().value_or(""));
+    return memory ? NumberOf<int64_t>(Member(*memory, "maxMemory")).value_or(0) / kMegabyte : 0;
+  }
+  std::string DeviceType() override { return Engine::GetHost().Info().device_type; }
 };
-
-void ShowRealNamePanel(RealNameCallbacks callbacks) {
-  PexaRealName::Instance().show(std::move(callbacks.realNameSuc), std::move(callbacks.realNameFail),
-                                std::move(callbacks.realNameClose));
-}
 
 }  // namespace
 
@@ -134,12 +133,8 @@ void PexaSDKImpl::PreInit() {
   // Each handler registers its interceptor as it is made, so this order is the hub's.
   _userAuth = std::make_unique<UserAuthHandler>(
       _pexaCore->GetChannelSDK(),
-      UserAuthHandler::Hooks{.showRealName = &ShowRealNamePanel,
-                             .loginChannel = [this] { LoginChannel(); }});
+      UserAuthHandler::Hooks{.loginChannel = [this] { LoginChannel(); }});
   _assetsUpdate = std::make_unique<AssetsUpdateHandler>();
-  _assetsUpdate->SetInstallApk([](const std::string& version, const std::string& url) {
-    ToolSDK::GetInstance().DownloadAndInstallApk(version, url);
-  });
   _serverInfo = std::make_unique<ServerInfoHandler>();
   _gameService = std::make_unique<GameServiceHandler>(_pexaCore->GetChannelSDK(),
                                                       std::make_shared<ToolsDevice>());
@@ -165,7 +160,7 @@ void PexaSDKImpl::Init(bool isDebug, std::string initUrl) {
 
 void PexaSDKImpl::GetInitExtraData() {
   SerialExecutor(
-      "GetInitExtraData", 2202,
+      "GetInitExtraData", PexaSDKCode::Get_Init_Extra_Data_Fail,
       [this] {
         Log::i("GetInitExtraData");
         Base::GetInitExtraData();
@@ -176,7 +171,7 @@ void PexaSDKImpl::GetInitExtraData() {
 
 void PexaSDKImpl::GetHotUpdateInfo() {
   SerialExecutor(
-      "GetHotUpdateInfo", 1002,
+      "GetHotUpdateInfo", PexaSDKCode::Get_Hot_Update_Info_Fail,
       [this] {
         Log::i("GetHotUpdateInfo");
         Base::GetHotUpdateInfo();
@@ -193,7 +188,7 @@ void PexaSDKImpl::StartHotUpdate() {
 
 void PexaSDKImpl::GetHotUpdateInfo2() {
   SerialExecutor(
-      "GetHotUpdateInfo2", 1002,
+      "GetHotUpdateInfo2", PexaSDKCode::Get_Hot_Update_Info_Fail,
       [this] {
         Log::i("GetHotUpdateInfo2");
         Base::GetHotUpdateInfo2();
@@ -215,9 +210,10 @@ void PexaSDKImpl::ForceUpdate() {
 }
 
 void PexaSDKImpl::GetGameResUpdataInfo(std::string version) {
-  if (Invalid("GetGameResUpdataInfo", 1802, "version", version)) return;
+  if (Invalid("GetGameResUpdataInfo", PexaSDKCode::Get_Game_Res_Info_Fail, "version", version))
+    return;
   SerialExecutor(
-      "GetGameResUpdataInfo", 1802,
+      "GetGameResUpdataInfo", PexaSDKCode::Get_Game_Res_Info_Fail,
       [this, version = std::move(version)] {
         Log::i("GetGameResUpdataInfo");
         Base::GetGameResUpdataInfo(version);
@@ -255,7 +251,7 @@ void PexaSDKImpl::ClearDownloadCache(std::string dir) {
 
 void PexaSDKImpl::LoginChannel() {
   SerialExecutor(
-      "LoginChannel", 112,
+      "LoginChannel", PexaSDKCode::Login_Fail,
       [this] {
         Log::i("LoginChannel");
         Base::LoginChannel();
@@ -267,7 +263,7 @@ void PexaSDKImpl::LoginChannel() {
 
 void PexaSDKImpl::GetRecentServerAndRole() {
   SerialExecutor(
-      "GetRecentServerAndRole", 2302,
+      "GetRecentServerAndRole", PexaSDKCode::Get_Recent_Server_And_Role_Fail,
       [this] {
         Log::i("GetRecentServerAndRole");
         Base::GetRecentServerAndRole();
@@ -278,7 +274,7 @@ void PexaSDKImpl::GetRecentServerAndRole() {
 
 void PexaSDKImpl::GetServerList(bool getRoleInfo) {
   SerialExecutor(
-      "GetServerList", 1202,
+      "GetServerList", PexaSDKCode::Get_Server_List_Fail,
       [this, getRoleInfo] {
         Log::i("GetServerList");
         Base::GetServerList(getRoleInfo);
@@ -288,12 +284,13 @@ void PexaSDKImpl::GetServerList(bool getRoleInfo) {
 }
 
 void PexaSDKImpl::GetServer(std::string serverId, std::vector<std::string> otherIds) {
-  if (Invalid("GetServer", 2002, "serverId", serverId) ||
-      Invalid("GetServer", 2002, "otherIds", TextArray(otherIds))) {
+  if (Invalid("GetServer", PexaSDKCode::Refresh_Server_Info_Fail, "serverId", serverId) ||
+      Invalid("GetServer", PexaSDKCode::Refresh_Server_Info_Fail, "otherIds",
+              TextArray(otherIds))) {
     return;
   }
   SerialExecutor(
-      "GetServer", 2002,
+      "GetServer", PexaSDKCode::Refresh_Server_Info_Fail,
       [this, serverId = std::move(serverId), otherIds = std::move(otherIds)] {
         Log::i("GetServer");
         Base::GetServer(serverId, otherIds);
@@ -304,15 +301,17 @@ void PexaSDKImpl::GetServer(std::string serverId, std::vector<std::string> other
 
 void PexaSDKImpl::GetServerCharNum(std::vector<OptionalText> serverIds) {
   Log::i("getCharNumOfServer");
-  if (Invalid("GetServerCharNum", 2502, "serverIds", TextArray(serverIds))) return;
+  if (Invalid("GetServerCharNum", PexaSDKCode::Get_CharNum_Of_Server_Fail, "serverIds",
+              TextArray(serverIds)))
+    return;
   Log::i("GetServerCharNum");
   _serverInfo->GetServerCharNum(serverIds);
 }
 
 void PexaSDKImpl::LoginServer(std::string serverId) {
-  if (Invalid("LoginServer", 1402, "serverId", serverId)) return;
+  if (Invalid("LoginServer", PexaSDKCode::Login_Game_Server_Fail, "serverId", serverId)) return;
   SerialExecutor(
-      "LoginServer", 1402,
+      "LoginServer", PexaSDKCode::Login_Game_Server_Fail,
       [this, serverId = std::move(serverId)] {
         Log::i("LoginServer");
         Base::LoginServer(serverId);
@@ -322,7 +321,9 @@ void PexaSDKImpl::LoginServer(std::string serverId) {
 }
 
 void PexaSDKImpl::ReportRecentLoginServer(std::string serverId) {
-  if (Invalid("ReportRecentLoginServer", 2902, "serverId", serverId)) return;
+  if (Invalid("ReportRecentLoginServer", PexaSDKCode::Report_Recent_Server_Fail, "serverId",
+              serverId))
+    return;
   DebounceExecutor(
       "ReportRecentLoginServer",
       [this, serverId = std::move(serverId)] {
@@ -334,7 +335,7 @@ void PexaSDKImpl::ReportRecentLoginServer(std::string serverId) {
 
 void PexaSDKImpl::GetGameNotices(std::string langCode) {
   SerialExecutor(
-      "GetGameNotices", 1302,
+      "GetGameNotices", PexaSDKCode::Get_Game_Notices_Fail,
       [this, langCode = std::move(langCode)] {
         Log::i("GetGameNotices");
         Base::GetGameNotices(langCode);
@@ -357,18 +358,18 @@ void PexaSDKImpl::ReportRoleInfo(std::shared_ptr<PexaRoleInfo> roleInfo) {
 }
 
 void PexaSDKImpl::ReportRoleInfo(std::string_view jsonData) {
-  ReportRoleInfo(PexaRoleInfo::FromJson(jsonData, true));
+  ReportRoleInfo(EncodeRoleInfo(jsonData, true));
 }
 
 void PexaSDKImpl::UnbindCharacter(std::string serverId, std::string roleId,
                                   std::string serverPath) {
-  if (Invalid("UnbindCharacter", 2402, "serverId", serverId) ||
-      Invalid("UnbindCharacter", 2402, "roleId", roleId) ||
-      Invalid("UnbindCharacter", 2402, "serverPath", serverPath)) {
+  if (Invalid("UnbindCharacter", PexaSDKCode::Unbind_Char_Fail, "serverId", serverId) ||
+      Invalid("UnbindCharacter", PexaSDKCode::Unbind_Char_Fail, "roleId", roleId) ||
+      Invalid("UnbindCharacter", PexaSDKCode::Unbind_Char_Fail, "serverPath", serverPath)) {
     return;
   }
   SerialExecutor(
-      "UnbindCharacter", 2402,
+      "UnbindCharacter", PexaSDKCode::Unbind_Char_Fail,
       [this, serverId = std::move(serverId), roleId = std::move(roleId),
        serverPath = std::move(serverPath)] {
         Log::i("UnbindCharacter");
@@ -400,7 +401,7 @@ void PexaSDKImpl::GetAppInfo() {
 
 void PexaSDKImpl::GetProductList(std::string langCode, OptionalText currencyCode) {
   SerialExecutor(
-      "GetProductList", 1502,
+      "GetProductList", PexaSDKCode::Get_Product_List_Fail,
       [this, langCode = std::move(langCode), currencyCode = std::move(currencyCode)] {
         Log::i("GetProductList");
         Base::GetProductList(langCode, currencyCode);
@@ -423,7 +424,7 @@ OptionalText PexaSDKImpl::GetPexaSDKParam(std::string_view key) {
 void PexaSDKImpl::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
   PexaUtils::checkNotNullParameter(payInfo, "payInfo");
   SerialExecutor(
-      "Pay", 122,
+      "Pay", PexaSDKCode::Pay_Fail,
       [this, payInfo = std::move(payInfo)] {
         Log::i("Pay " + payInfo->Id.value_or("null"));
         _payment->Pay(payInfo);
@@ -435,7 +436,7 @@ void PexaSDKImpl::Pay(std::string_view jsonData) { Pay(PexaPayInfo::FromJson(jso
 
 OptionalText PexaSDKImpl::ExtendFuc(std::string funcName, const Json& dictionary) {
   Log::i("ExtendFuc:" + funcName);
-  if (Invalid("ExtendFuc", 152, "funcName", funcName)) return "{}";
+  if (Invalid("ExtendFuc", PexaSDKCode::Extend_Fuc_Fail, "funcName", funcName)) return "{}";
   if (!_pexaCore) return std::nullopt;
   return _pexaCore->ExtendFuc(funcName, dictionary);
 }
@@ -490,10 +491,7 @@ void PexaSDKImpl::DeleteAccount() { _pexaConfiguration->DeleteAccount(); }
 
 void PexaSDKImpl::DeleteRoleInfoCache() { _serverInfo->DeleteRoleInfoCache(); }
 
-bool PexaSDKImpl::IsTestChannel() {
-  const std::shared_ptr<IChannel> channel = CurrentChannel();
-  return IsTestChannelId(channel ? channel->GetChannelId() : std::nullopt);
-}
+bool PexaSDKImpl::IsTestChannel() { return PexaSpace::IsTestChannel(); }
 
 void PexaSDKImpl::SetPexaSDK(std::shared_ptr<IChannel> channelSDK) {
   _pexaCore->SetChannelSDK(std::move(channelSDK));

@@ -11,12 +11,15 @@
 #include "engine/java.h"
 #include "sdk/core/pexa_sdk_android.h"
 #include "sdk/core/pexa_sdk_cache.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/core/pexa_sdk_urls.h"
 #include "sdk/facade/pexa_sdk.h"
 #include "sdk/facade/pexa_sdk_impl.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_network_bean.h"
+#include "sdk/foundation/pexa_utils.h"
+#include "sdk/services/server_list.h"
 
 namespace Pexa::PexaSpace::PexaSDK {
 namespace {
@@ -34,15 +37,10 @@ std::string AssembleData(std::string_view method, std::string_view data) {
   return ToJsonText(Json{{"methodName", std::string(method)}, {"data", std::string(data)}});
 }
 
-std::string WithoutTrailingSlashes(std::string_view text) {
-  while (text.ends_with('/')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // Scheme, "://", host and a port that is not the scheme's default; no path and no "/".
 std::string AuthorityOf(std::string_view url) {
   const size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string_view::npos) return WithoutTrailingSlashes(url);
+  if (schemeEnd == std::string_view::npos) return PexaUtils::WithoutTrailingSlashes(url);
   const std::string scheme = ToLower(url.substr(0, schemeEnd));
   std::string_view authority = url.substr(schemeEnd + 3);
   authority = authority.substr(0, authority.find_first_of("/?#"));
@@ -67,7 +65,7 @@ const std::string& CenterDomain() {
     const bool fromInitUrl = PexaSDKImpl::IsTestChannel() ||
                              (PexaSDKUrls::Center_Domain.empty() && !PexaSDKUrls::Init_Url.empty());
     return fromInitUrl ? AuthorityOf(PexaSDKUrls::Init_Url)
-                       : WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
+                       : PexaUtils::WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
   }();
   return domain;
 }
@@ -108,24 +106,19 @@ void CacheServerListOnNative(const std::string& serverList) {
   }
 }
 
-// The server list as a list of objects: with "server_header" each row's cells are named by the
-// header's columns, a later equal name replacing an earlier one. Throws FormatError.
+// The server list as a list of objects, with each row of a columnar list named by the header's
+// columns. Throws FormatError, also for a row with more cells than the header has columns.
 std::string DealServerList(const Json& data) {
   const Json& list = Member(data, "server_list");
   if (!list.is_array()) throw FormatError("the answer has no \"server_list\" list");
-  if (!data.contains("server_header")) return ToJsonText(list);
-  const Json& header = data["server_header"];
-  if (!header.is_array()) throw FormatError("\"server_header\" is no list");
-  Json servers = Json::array();
-  for (const Json& row : list) {
-    if (!row.is_array() || row.size() > header.size()) {
-      throw FormatError("a row of \"server_list\" does not fit its header");
+  if (const Json& header = Member(data, "server_header"); header.is_array()) {
+    for (const Json& row : list) {
+      if (row.is_array() && row.size() > header.size()) {
+        throw FormatError("a row of \"server_list\" does not fit its header");
+      }
     }
-    Json server = Json::object();
-    for (size_t i = 0; i < row.size(); ++i) server[TextOf(header[i])] = row[i];
-    servers.push_back(std::move(server));
   }
-  return ToJsonText(servers);
+  return ToJsonText(PexaUtils::ExpandServerList(data));
 }
 
 // The list of a group or new-tag answer, with the two role keys added empty.
@@ -247,14 +240,17 @@ void _GetAllRoles(Done success, Done failure) {
 void Run(std::string_view method, const std::function<void(Done, Done)>& request) {
   Log::i(method);
   const std::string name(method);
-  if (!PexaSDKCache::IsChannelLogin()) return Report(152, AssembleData(name, "NEED_LOGIN"));
+  if (!PexaSDKCache::IsChannelLogin())
+    return Report(PexaSDKCode::Extend_Fuc_Fail, AssembleData(name, "NEED_LOGIN"));
   request(
       [name](const std::string& list) {
         PexaSDKCache::server_list = list;
         CacheServerListOnNative(list);
-        Report(151, AssembleData(name, list));
+        Report(PexaSDKCode::Extend_Fuc_Suc, AssembleData(name, list));
       },
-      [name](const std::string& failure) { Report(152, AssembleData(name, failure)); });
+      [name](const std::string& failure) {
+        Report(PexaSDKCode::Extend_Fuc_Fail, AssembleData(name, failure));
+      });
 }
 
 }  // namespace

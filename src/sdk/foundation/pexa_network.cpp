@@ -139,14 +139,8 @@ std::string PexaNetwork::AddCommonParam(std::string url) {
   const std::string timestamp = std::to_string(PexaUtils::GetTimestampWithSeconds());
   const Pairs common = CommonParams(timestamp);
   const std::string appKey = AppKey();
-  for (const auto& [key, value] : common) {
-    if (Contains(url, "?" + key + "=") || Contains(url, "&" + key + "=") || IsBlank(value)) {
-      continue;
-    }
-    url += Contains(url, "?") ? '&' : '?';
-    url += key + "=" + PexaUtils::UrlEncode(value);
-  }
-  return PexaUtils::AddSignToGet(url, timestamp, appKey);
+  return PexaUtils::AddSignToGet(PexaUtils::AppendMissingParams(std::move(url), common), timestamp,
+                                 appKey);
 }
 
 void PexaNetwork::AddCommonParam(Json& paramsDic) {

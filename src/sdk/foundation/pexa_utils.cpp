@@ -225,6 +225,11 @@ std::string GetPathChar() { return "/"; }
 
 std::string ToLocalPath(std::string_view url) { return ReplaceAll(url, "\\", "/"); }
 
+std::string WithoutTrailingSlashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return std::string(text);
+}
+
 std::string Join(std::string_view firstPath, std::span<const std::string> pathList) {
   const std::string separator = GetPathChar();
   std::string path(firstPath);

@@ -101,6 +101,9 @@ std::string GetPathChar();
 std::string ToLocalPath(std::string_view url);
 inline std::string ToUrl(std::string_view url) { return ToLocalPath(url); }
 
+// The text without the "/" characters at its end.
+std::string WithoutTrailingSlashes(std::string_view text);
+
 // `firstPath` without one trailing separator, followed by each element after a separator. The
 // elements are taken as they stand.
 std::string Join(std::string_view firstPath, std::span<const std::string> pathList);

@@ -80,6 +80,18 @@ std::string UrlEncode(std::string_view content) {
   return escaped;
 }
 
+std::string AppendMissingParams(std::string url,
+                                std::span<const std::pair<std::string, std::string>> params) {
+  for (const auto& [key, value] : params) {
+    if (Contains(url, "?" + key + "=") || Contains(url, "&" + key + "=") || IsBlank(value)) {
+      continue;
+    }
+    url += Contains(url, "?") ? '&' : '?';
+    url += key + "=" + UrlEncode(value);
+  }
+  return url;
+}
+
 std::string AddSignToGet(std::string_view url, std::string_view timstamp, std::string_view appKey) {
   const size_t query = url.find('?');
   if (query == url.npos) {

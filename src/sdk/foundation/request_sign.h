@@ -4,8 +4,10 @@
 // UTF-16 code units, and the server sorts them the same way. Any thread.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/json.h"
 
@@ -14,6 +16,12 @@ namespace Pexa::PexaSpace::PexaUtils {
 // Escapes, as "%" and two lower-case hex digits, every UTF-8 byte outside printable ASCII and each
 // of the characters space @&;:<>=?'/\!#%+$,{}|^[]`" ; a space so becomes "%20".
 std::string UrlEncode(std::string_view content);
+
+// The address with each parameter appended, in order, whose key its query lacks (no "?key=" or
+// "&key=" in it) and whose value is not blank: after "&" once the address holds a "?", else after
+// "?", with the value escaped.
+std::string AppendMissingParams(std::string url,
+                                std::span<const std::pair<std::string, std::string>> params);
 
 // The address with "&f_sign=" and the signature of its query appended. Only "name=value" pieces
 // are signed; the others stay in the address with a console warning. An address without a query

@@ -48,8 +48,7 @@ GameServiceHandler::GameServiceHandler(std::shared_ptr<IChannel> channel,
                                        std::shared_ptr<ServiceDevice> device)
     : _channel(std::move(channel)),
       device_(std::move(device)),
-      interceptor_(
-          [](int32_t code, const std::string& text) { return InterceptResult{true, code, text}; }) {
+      interceptor_(&GameServiceHandler::GameServiceInterceptor) {
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_, {Code::Login_Game_Server_Suc, Code::Login_Game_Server_Fail,
                      Code::Get_Game_Notices_Suc, Code::Get_Game_Notices_Fail,
@@ -59,6 +58,10 @@ GameServiceHandler::GameServiceHandler(std::shared_ptr<IChannel> channel,
 
 GameServiceHandler::~GameServiceHandler() {
   PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
+}
+
+InterceptResult GameServiceHandler::GameServiceInterceptor(int32_t code, const std::string& text) {
+  return {true, code, text};
 }
 
 void GameServiceHandler::LoginServer(const std::string& serverId) {

@@ -62,6 +62,8 @@ class GameServiceHandler : public IGameService {
                        std::function<void(const std::string&)> onAnswer,
                        std::function<void(const std::string&)> onError);
   void ReportRecent(const std::string& serverId);
+  // Lets each of its codes through unchanged.
+  static InterceptResult GameServiceInterceptor(int32_t code, const std::string& text);
 
   std::shared_ptr<IChannel> _channel;
   std::shared_ptr<ServiceDevice> device_;

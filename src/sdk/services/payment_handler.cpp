@@ -40,7 +40,7 @@ Json ProductListText(Json goods) {
 
 PaymentHandler::PaymentHandler(std::shared_ptr<IChannel> channel)
     : _channel(std::move(channel)), interceptor_([this](int32_t code, const std::string& text) {
-        return Intercept(code, text);
+        return PaymentInterceptor(code, text);
       }) {
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_, {Code::Get_Product_List_Suc, Code::Get_Product_List_Fail, Code::Pay_Suc,
@@ -183,7 +183,7 @@ void PaymentHandler::CreateOrder(const std::shared_ptr<PexaPayInfo>& payInfo,
                .owner = life_.Watch()});
 }
 
-InterceptResult PaymentHandler::Intercept(int32_t code, const std::string& text) {
+InterceptResult PaymentHandler::PaymentInterceptor(int32_t code, const std::string& text) {
   if (code != Inner::Get_Product_List_Entity_Result) return {true, code, text};
   try {
     const Json merged = MergeStoreData(ParseJson(PexaSDKCache::Product_List), ParseJson(text));

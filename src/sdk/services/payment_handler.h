@@ -52,7 +52,7 @@ class PaymentHandler : public IPayment {
 
  private:
   void CreateOrder(const std::shared_ptr<PexaPayInfo>& payInfo, const Json& productDic);
-  InterceptResult Intercept(int32_t code, const std::string& text);
+  InterceptResult PaymentInterceptor(int32_t code, const std::string& text);
 
   std::shared_ptr<IChannel> _channel;
   std::shared_ptr<PexaPayInfo> pexaPayInfo;  // the latest payment

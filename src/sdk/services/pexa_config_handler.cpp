@@ -27,14 +27,16 @@ bool IsConfigCode(int32_t code) {
 }  // namespace
 
 PexaConfigHandler::PexaConfigHandler(std::shared_ptr<ServiceDevice> device)
-    : device_(std::move(device)), interceptor_([](int32_t code, const std::string& text) {
-        return InterceptResult{IsConfigCode(code), code, text};
-      }) {
+    : device_(std::move(device)), interceptor_(&PexaConfigHandler::ConfigInterceptor) {
   PexaListenerHandler::Instance().SetInterceptor(interceptor_, {});
 }
 
 PexaConfigHandler::~PexaConfigHandler() {
   PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
+}
+
+InterceptResult PexaConfigHandler::ConfigInterceptor(int32_t code, const std::string& text) {
+  return {IsConfigCode(code), code, text};
 }
 
 Json PexaConfigHandler::GetUserInfo() {

@@ -54,6 +54,7 @@ class PexaConfigHandler : public IPexaConfiguration {
 
  private:
   Json CollectAppInfo();
+  static InterceptResult ConfigInterceptor(int32_t code, const std::string& text);
 
   std::shared_ptr<ServiceDevice> device_;
   Interceptor interceptor_;

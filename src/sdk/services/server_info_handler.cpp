@@ -107,8 +107,7 @@ void RecentBroken(const std::exception& error) {
 
 }  // namespace
 
-ServerInfoHandler::ServerInfoHandler()
-    : interceptor_([](int32_t code, const std::string& text) { return Intercept(code, text); }) {
+ServerInfoHandler::ServerInfoHandler() : interceptor_(&ServerInfoHandler::ServerInfoInterceptor) {
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_,
       {Code::Get_Server_List_Suc, Code::Get_Recent_Server_And_Role_Suc,
@@ -406,7 +405,7 @@ void ServerInfoHandler::GetServerCharNum(std::vector<OptionalText>& serverIds) {
 
 void ServerInfoHandler::DeleteRoleInfoCache() { PexaUtils::DeleteRoleInfoCache(); }
 
-InterceptResult ServerInfoHandler::Intercept(int32_t code, const std::string& text) {
+InterceptResult ServerInfoHandler::ServerInfoInterceptor(int32_t code, const std::string& text) {
   switch (code) {
     case Code::Get_Server_List_Suc:
     case Code::Get_Recent_Server_And_Role_Suc:

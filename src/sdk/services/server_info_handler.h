@@ -71,7 +71,7 @@ class ServerInfoHandler : public IServerInfo {
   void AskUserRoles(std::shared_ptr<ServerListQuery> query);
   void OnUserRolesFailed(const std::shared_ptr<ServerListQuery>& query);
   static void FinishServerList(ServerListQuery& query, const std::string& text);
-  static InterceptResult Intercept(int32_t code, const std::string& text);
+  static InterceptResult ServerInfoInterceptor(int32_t code, const std::string& text);
 
   std::string server_list;
   std::vector<std::string> _cachedServerIds;

@@ -1,5 +1,6 @@
 // The one way the service handlers speak to the SDK's web services: a signed form POST whose
-// answer is unwrapped from its envelope, and the expansion of a columnar server list.
+// answer is unwrapped from its envelope, the readers of the answers' members, and the token that
+// ties a handler's callbacks to its life.
 //
 // Main thread. The callbacks run on it, in a later frame, or at once for an address that is blank
 // or cannot be signed.

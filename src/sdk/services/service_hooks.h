@@ -1,7 +1,6 @@
-// What the service handlers need of the parts of the SDK that stand above them: the device tools,
-// the real-name panel and the implementation's serial login. The SDK's implementation installs
-// them when it makes the handlers; a handler given none does without, as each one says.
-// Main thread.
+// What the service handlers take from whoever makes them: the device facts, the real-name panel
+// and the implementation's serial login. The SDK's implementation supplies the device and the
+// login, tests stand-ins; a handler given none does without, as each one says. Main thread.
 #pragma once
 
 #include <cstdint>

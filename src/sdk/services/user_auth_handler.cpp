@@ -47,8 +47,9 @@ void ShowPanel(RealNameCallbacks callbacks) {
 UserAuthHandler::UserAuthHandler(std::shared_ptr<IChannel> channel, Hooks hooks)
     : _iChannel(std::move(channel)),
       hooks_(std::move(hooks)),
-      interceptor_(
-          [this](int32_t code, const std::string& text) { return Intercept(code, text); }) {
+      interceptor_([this](int32_t code, const std::string& text) {
+        return UserAuthInterceptor(code, text);
+      }) {
   if (!hooks_.showRealName) hooks_.showRealName = ShowPanel;
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_,
@@ -61,9 +62,9 @@ UserAuthHandler::~UserAuthHandler() {
   PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
 }
 
-void UserAuthHandler::LoginChannel() { LoginNormal(); }
+void UserAuthHandler::LoginChannel() { _loginNormal(); }
 
-void UserAuthHandler::LoginNormal() {
+void UserAuthHandler::_loginNormal() {
   if (CheckAutoLogin()) return AutoLogin();
   if (_iChannel) _iChannel->Login();
 }
@@ -137,7 +138,7 @@ void UserAuthHandler::AutoLogin() {
 void UserAuthHandler::DropTokenAndLoginNormal(std::string_view reason) {
   Log::i(reason);
   DeleteStoredToken();
-  LoginNormal();
+  _loginNormal();
 }
 
 void UserAuthHandler::GetPexaSDKUidAndToken(const std::string& data) {
@@ -323,7 +324,7 @@ void UserAuthHandler::OnRealNameSuc() {
   if (!cacheLoginToken.empty()) return PostDirectLogin();
   if (cacheLoginData) return GetPexaSDKUidAndToken(*cacheLoginData);
   // An automatic login left no channel data to post again: the login starts anew.
-  LoginNormal();
+  _loginNormal();
 }
 
 void UserAuthHandler::OnChannelLoginFail(const std::string& msg) {
@@ -363,7 +364,7 @@ bool UserAuthHandler::Logout() { return _iChannel && _iChannel->Logout(); }
 
 bool UserAuthHandler::SwitchLogin() { return _iChannel && _iChannel->SwitchLogin(); }
 
-InterceptResult UserAuthHandler::Intercept(int32_t code, const std::string& text) {
+InterceptResult UserAuthHandler::UserAuthInterceptor(int32_t code, const std::string& text) {
   try {
     switch (code) {
       case Code::Login_Suc:

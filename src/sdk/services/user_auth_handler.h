@@ -73,7 +73,7 @@ class UserAuthHandler : public IUserAuth {
   // What a malformed success answer leads to.
   enum class Origin { Account, Automatic };
 
-  void LoginNormal();
+  void _loginNormal();
   bool CheckAutoLogin();
   void AutoLogin();
   void DropTokenAndLoginNormal(std::string_view reason);
@@ -105,7 +105,7 @@ class UserAuthHandler : public IUserAuth {
   void OpenRealNamePanel();
   void OnRealNameSuc();
   void Refuse(int32_t code, const std::string& text);
-  InterceptResult Intercept(int32_t code, const std::string& text);
+  InterceptResult UserAuthInterceptor(int32_t code, const std::string& text);
 
   std::shared_ptr<IChannel> _iChannel;
   Hooks hooks_;

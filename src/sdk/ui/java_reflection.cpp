@@ -1,26 +1,22 @@
 #include "sdk/ui/java_reflection.h"
 
+#include "sdk/core/activity_call.h"
+
 namespace Pexa::PexaSpace::JavaReflection {
-namespace {
 
 using Engine::JavaAs;
 using Engine::JavaObject;
-using Engine::JavaString;
-
-JavaString Text(std::string_view text) { return JavaString(std::string(text)); }
-
-}  // namespace
 
 JavaObject StringArray(std::span<const std::string> texts) {
   Engine::JavaBridge& java = Engine::Java();
-  const auto string_class =
-      JavaAs<JavaObject>(java.CallStatic("java.lang.Class", "forName", {Text("java.lang.String")}));
+  const auto string_class = JavaAs<JavaObject>(
+      java.CallStatic("java.lang.Class", "forName", {JavaText("java.lang.String")}));
   const auto array =
       JavaAs<JavaObject>(java.CallStatic("java.lang.reflect.Array", "newInstance",
                                          {string_class, static_cast<int32_t>(texts.size())}));
   for (size_t i = 0; i < texts.size(); ++i) {
     java.CallStatic("java.lang.reflect.Array", "set",
-                    {array, static_cast<int32_t>(i), Text(texts[i])});
+                    {array, static_cast<int32_t>(i), JavaText(texts[i])});
   }
   return array;
 }
@@ -28,7 +24,7 @@ JavaObject StringArray(std::span<const std::string> texts) {
 void SetField(const JavaObject& object, std::string_view field, const Engine::JavaValue& value) {
   Engine::JavaBridge& java = Engine::Java();
   const auto type = JavaAs<JavaObject>(java.Call(object, "getClass", {}));
-  const auto member = JavaAs<JavaObject>(java.Call(type, "getField", {Text(field)}));
+  const auto member = JavaAs<JavaObject>(java.Call(type, "getField", {JavaText(field)}));
   java.Call(member, "set", {object, value});
 }
 

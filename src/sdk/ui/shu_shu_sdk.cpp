@@ -92,9 +92,9 @@ const Pattern& NamePattern() {
 
 bool IsPureMiniGame() { return PexaUtils::IsPureMiniGame(nullptr, nullptr); }
 
-// The host page's function, whose answer is of no interest.
+// The host page's function, called with a number for its answer, which is of no interest.
 void CallPage(std::string_view function, std::string_view argument) {
-  PexaJsBridge::Call(function, argument);
+  PexaJsBridge::Call(function, argument, [](const JsText& /*err*/, const JsText& /*msg*/) {});
 }
 
 // Adds a key that the map must not hold yet, as the caller's map would refuse it.
@@ -114,13 +114,6 @@ void RequireMap(const Json& properties) {
 std::string ChannelParam(std::string_view key) {
   const std::shared_ptr<IChannel> channel = CurrentChannel();
   return channel ? channel->GetPexaSDKParam(key).value_or("") : "";
-}
-
-bool IsTestChannel() {
-  const std::shared_ptr<IChannel> channel = CurrentChannel();
-  const OptionalText id = channel ? channel->GetChannelId() : std::nullopt;
-  const std::optional<int64_t> number = id ? TryParseNumber<int64_t>(*id) : std::nullopt;
-  return number && *number < 100;
 }
 
 void AddCps(Json& properties) {

@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "sdk/core/activity_call.h"
 #include "sdk/foundation/device_helpers.h"
 #include "sdk/ui/java_reflection.h"
 
@@ -19,53 +20,24 @@ using Engine::JavaAs;
 using Engine::JavaObject;
 using Engine::JavaString;
 
-JavaString Text(std::string_view text) { return JavaString(std::string(text)); }
-
 std::string Decimal(int32_t number) { return fmt::format("{}", number); }
 
 Json TextsOrNull(const OptionalTexts& texts) { return texts ? Json(*texts) : Json(); }
 
 using ArgumentMaker = std::function<Engine::JavaArguments()>;
 
-// A guarded call on the activity, whose arguments are made inside the guard.
-std::optional<Engine::JavaValue> CallActivity(const JavaObject& activity, std::string_view method,
-                                              const ArgumentMaker& arguments) {
-  try {
-    if (!activity) throw Engine::JavaError("there is no activity to call {} on", method);
-    return Engine::Java().Call(activity, method, arguments());
-  } catch (const std::exception& error) {
-    Engine::Console::Error(fmt::format("{} failed: {}", method, error.what()));
-    return std::nullopt;
-  }
-}
-
-ArgumentMaker Plain(Engine::JavaArguments arguments) {
-  return [arguments = std::move(arguments)] { return arguments; };
-}
-
 // The activity's arguments of a plug-in call: the class, the method and a String[].
 ArgumentMaker PluginArguments(std::string_view className, std::string_view methodName,
                               std::initializer_list<std::string_view> args) {
   return [className, methodName, texts = std::vector<std::string>(args.begin(), args.end())] {
-    return Engine::JavaArguments{Text(className), Text(methodName),
+    return Engine::JavaArguments{JavaText(className), JavaText(methodName),
                                  JavaReflection::StringArray(texts)};
   };
 }
 
 }  // namespace
 
-ToolsAndroid::ToolsAndroid() {
-  try {
-    jo = Engine::CurrentActivity();
-  } catch (const std::exception& error) {
-    Engine::Console::Warning(fmt::format("the game's activity is unavailable: {}", error.what()));
-  }
-}
-
-std::optional<Engine::JavaValue> ToolsAndroid::Activity(std::string_view method,
-                                                        Engine::JavaArguments arguments) {
-  return CallActivity(jo, method, Plain(std::move(arguments)));
-}
+ToolsAndroid::ToolsAndroid() : jo(TakeActivity()) {}
 
 void ToolsAndroid::Plugin(std::string_view className, std::string_view methodName, Texts args) {
   CallActivity(jo, "callPluginFunc", PluginArguments(className, methodName, args));
@@ -76,9 +48,11 @@ OptionalString ToolsAndroid::PluginWithReturn(std::string_view className,
   std::optional<Engine::JavaValue> answer =
       CallActivity(jo, "callPluginFuncWithReturn", PluginArguments(className, methodName, args));
   if (!answer) return std::nullopt;
-  if (JavaString* text = std::get_if<JavaString>(&*answer)) return std::move(*text);
-  Engine::Console::Error(fmt::format("{}.{} answered no text", className, methodName));
-  return std::nullopt;
+  JavaString* text = std::get_if<JavaString>(&*answer);
+  if (ReportOtherType(fmt::format("{}.{}", className, methodName), text == nullptr)) {
+    return std::nullopt;
+  }
+  return std::move(*text);
 }
 
 void ToolsAndroid::StartRecord(std::string_view serverHost, std::string_view quality,
@@ -128,9 +102,7 @@ bool ToolsAndroid::IsRoot() {
 }
 
 bool ToolsAndroid::CheckPermission(std::string_view permission) {
-  const std::optional<Engine::JavaValue> answer = Activity("checkPermission", {Text(permission)});
-  const bool* granted = answer ? std::get_if<bool>(&*answer) : nullptr;
-  return granted && *granted;
+  return AskActivity<bool>(jo, "checkPermission", {JavaText(permission)}).value_or(false);
 }
 
 void ToolsAndroid::RequestPermissions(const OptionalTexts& other, const OptionalTexts& must,
@@ -145,16 +117,16 @@ void ToolsAndroid::RequestPermissions(const OptionalTexts& other, const Optional
       {"positiveMsg", positiveMsg.value_or("我已明白")},
       {"negativeMsg", negativeMsg.value_or("取消")},
       {"settingsMsg", settingsMsg.value_or("您需要去应用程序设置当中手动开启权限")}};
-  Activity("requestPermissions", {Text(ToJsonText(request))});
+  CallActivity(jo, "requestPermissions", {JavaText(ToJsonText(request))});
 }
 
 WebViewManager ToolsAndroid::ShowWebview(const WebViewManager::Config& config) {
   // The manager may outlive these tools, so it holds the activity itself.
   WebViewManager manager(
       [activity = jo](const std::string& json) {
-        CallActivity(activity, "setWebViewConfig", Plain({Text(json)}));
+        CallActivity(activity, "setWebViewConfig", {JavaText(json)});
       },
-      [activity = jo] { CallActivity(activity, "createWebView", Plain({})); });
+      [activity = jo] { CallActivity(activity, "createWebView"); });
   manager.SetConfig(config);
   return manager;
 }
@@ -195,8 +167,8 @@ void ToolsAndroid::Crashlytics_ReportException(std::string_view exceptionType,
 }
 
 int32_t ToolsAndroid::GetVersionCode() {
-  const std::optional<Engine::JavaValue> manager = Activity("getPackageManager");
-  const std::optional<Engine::JavaValue> name = Activity("getPackageName");
+  const std::optional<Engine::JavaValue> manager = CallActivity(jo, "getPackageManager");
+  const std::optional<Engine::JavaValue> name = CallActivity(jo, "getPackageName");
   if (!manager || !name) return 0;
   try {
     Engine::JavaBridge& java = Engine::Java();

@@ -95,9 +95,6 @@ class ToolsAndroid final : public ITools {
   void Plugin(std::string_view className, std::string_view methodName, Texts args = {});
   OptionalString PluginWithReturn(std::string_view className, std::string_view methodName,
                                   Texts args = {});
-  // A guarded call on the activity: none after a console error.
-  std::optional<Engine::JavaValue> Activity(std::string_view method,
-                                            Engine::JavaArguments arguments = {});
 
   Engine::JavaObject jo;
 };

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "sdk/core/activity_call.h"
 #include "sdk/core/pexa_config.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/foundation/log.h"
@@ -150,9 +151,8 @@ void ToolsDefault::AskNotch(std::string_view method, int32_t code, std::string_v
 
 void ToolsDefault::SetCenterUrl(std::string_view centerUrl) {
   if (!BindNotch()) return;
-  Engine::LogErrors([&] {
-    Engine::Java().Call(notchObject, "setCenterURl", {JavaString(std::string(centerUrl))});
-  });
+  Engine::LogErrors(
+      [&] { Engine::Java().Call(notchObject, "setCenterURl", {JavaText(centerUrl)}); });
 }
 
 void ToolsDefault::GetNotchScreen() { AskNotch("getNotchScreen", ToolSDK::NOTCH_SUC, kNoNotch); }

@@ -5,24 +5,10 @@
 
 #include "base/delegate.h"
 #include "base/json.h"
-#include "base/text.h"
 #include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/foundation/request_sign.h"
 
 namespace Pexa::PexaSpace {
-namespace {
-
-// Whether the address already carries the parameter, after "?" or "&".
-bool HasParameter(std::string_view url, std::string_view key) {
-  for (const char separator : {'?', '&'}) {
-    const std::string piece = std::string(1, separator) + std::string(key) + "=";
-    if (url.find(piece) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 WebViewManager::WebViewManager(OnInvokeSetConfig onInvokeSetConfig, OnInvokeShow onInvokeShow)
     : _onInvokeSetConfig(std::move(onInvokeSetConfig)), _onInvokeShow(std::move(onInvokeShow)) {}
 
@@ -52,20 +38,12 @@ std::string WebViewManager::GetConfigJson(const Config& config) {
 using Builder = WebViewManager::Config::Builder;
 
 Builder& Builder::SetUrl(std::string_view url) {
-  const std::pair<std::string_view, const std::string&> identity[] = {
+  const std::pair<std::string, std::string> identity[] = {
       {"pexa_uid", PexaSDKCache::pexa_uid},
       {"pexa_token", PexaSDKCache::pexa_token},
       {"channel_id", PexaSDKCache::channel_id},
       {"channel_uid", PexaSDKCache::channel_uid}};
-  std::string address(url);
-  for (const auto& [key, value] : identity) {
-    if (HasParameter(address, key) || IsBlank(value)) continue;
-    address += address.find('?') == std::string::npos ? '?' : '&';
-    address += key;
-    address += '=';
-    address += PexaUtils::UrlEncode(value);
-  }
-  config.Url = std::move(address);
+  config.Url = PexaUtils::AppendMissingParams(std::string(url), identity);
   return *this;
 }
 

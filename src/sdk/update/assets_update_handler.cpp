@@ -11,6 +11,7 @@
 #include "sdk/foundation/device_helpers.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/record_store.h"
+#include "sdk/ui/tool_sdk.h"
 #include "sdk/update/game_download_sdk.h"
 #include "sdk/update/game_patch_sdk.h"
 #include "sdk/update/game_patch_sdk2.h"
@@ -22,12 +23,8 @@ namespace {
 
 namespace Code = PexaSDKCode;
 
-void Report(int32_t code, const Json& payload) {
-  PexaListenerHandler::Instance().OnResult(code, ToJsonText(payload));
-}
-void Report(int32_t code, const std::string& message) {
-  PexaListenerHandler::Instance().OnResult(code, message);
-}
+void Report(int32_t code, const Json& payload) { ReportToHub(code, ToJsonText(payload)); }
+void Report(int32_t code, const std::string& message) { ReportToHub(code, message); }
 
 Json OrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
 
@@ -235,8 +232,10 @@ void AssetsUpdateHandler::ForceUpdate() {
   }
   if (force.force_update_type == GamePatchUpdateType::Download) {
     Log::i("type is download, start android download and install apk");
-    if (!installApk_) return Log::e("ForceUpdate: no device tools can install the package");
-    return installApk_(force.force_update_version.value_or(""), *force.force_update_url);
+    const std::string version = force.force_update_version.value_or("");
+    if (!installApk_)
+      return ToolSDK::GetInstance().DownloadAndInstallApk(version, *force.force_update_url);
+    return installApk_(version, *force.force_update_url);
   }
   Log::i("type is web, close app and skip download url");
   Engine::GetHost().OpenUrl(*force.force_update_url);

@@ -46,8 +46,8 @@ class AssetsUpdateHandler : public IAssetsUpdate {
   // The preference of the application version that the last start check saw.
   static constexpr std::string_view kPackVersionKey = "current_pack_version";
 
-  // Has the Android side download and install a package: (version, address). The facade wires
-  // it to the device tools; while it is empty a download-type force update logs an error.
+  // Has the Android side download and install a package: (version, address). Unless one is set,
+  // the device tools do it.
   using InstallApk = std::function<void(const std::string& version, const std::string& url)>;
 
   // Registers the interceptor for every code and sets the four listeners on the engines.

@@ -80,8 +80,7 @@ void GameDownloadSDK::OnDownloadListSettingsSuc(const std::string& path) {
     return listeners.Report(&GameDownloadListener::OnGetDownloadInfoFail,
                             std::string(error.what()));
   }
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
+  const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   requireDownloadBeans = std::move(beans);
   listeners.Report(&GameDownloadListener::OnGetDownloadInfoSuc, GameDownloadUtils::GetCacheDir(),

@@ -94,17 +94,16 @@ void GamePatchSDK::OnInfo(const std::string& text) {
 
 void GamePatchSDK::OnList(const std::string& path) {
   Log::w(path);
-  PexaPrefs::Instance().SetString(GamePatchUtils::Local_Version, AppVersion());
   std::vector<DownloadBean> beans;
   try {
+    PexaPrefs::Instance().SetString(GamePatchUtils::Local_Version, AppVersion());
     beans = GamePatchUtils::GetNeedDownloadPatch();
   } catch (const std::exception& error) {
     Log::e(error.what());
     return listeners.Report(&GamePatchListener::OnGetGamePatchDownloadListFail,
                             std::string(error.what()));
   }
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
+  const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   requireDownloadBeans = std::move(beans);
   ReportList(total, count);
@@ -135,8 +134,11 @@ void GamePatchSDK::StartHotUpdate() {
       .onSuc =
           [this, hotVer, end](const std::string& saveDir) {
             Log::w("download patch suc,path=" + saveDir);
-            PexaPrefs::Instance().SetString(GamePatchUtils::LOCAL_HOT_VERSION, hotVer);
-            listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+            if (const std::optional<std::string> failure = InstallHotVersion(hotVer)) {
+              listeners.Report(&L::OnDownloadGamePatchFail, *failure);
+            } else {
+              listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+            }
             end();
           },
       .onIng =

@@ -58,7 +58,7 @@ namespace GamePatchUtils {
 inline constexpr std::string_view CACHE_DIR = "PexaGamePatch";
 inline constexpr std::string_view LIST_SETTING = "list-setting.txt";
 inline constexpr std::string_view Local_Version = "pexa-local-version";
-inline constexpr std::string_view LOCAL_HOT_VERSION = "pexa-local-hot-version";
+inline constexpr std::string_view LOCAL_HOT_VERSION = kLocalHotVersionKey;
 
 std::string GetCacheDir();
 // The list's address, with a fresh time query that defeats caches.

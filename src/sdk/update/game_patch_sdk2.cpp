@@ -130,48 +130,17 @@ void GamePatchSDK2::OnListArchive(const std::string& path, uint64_t run) {
 }
 
 void GamePatchSDK2::OnList(uint64_t run) {
-  Log::i("webAllBeans:START ");
-  const std::string listPath = GetCacheDir() + std::string(kList);
-  try {
-    if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
-    webAllBeans = GamePatchUtils2::ParseListSettingToDic(listPath, true, true);
-    Log::i("webAllBeans:{}", webAllBeans.size());
-    GamePatchUtils2::DeleteOverFiles(webAllBeans);
-  } catch (const std::exception& error) {
-    Log::e(error.what());
-    return ListFailed(error.what());
-  }
-  PexaNetwork::Instance().DoGet(
-      GamePatchUtils2::GetPackageListPath(),
-      [this, run](const std::string& text) {
-        if (run != run_) return;
-        std::set<std::string> packaged;
-        for (const DownloadBean& bean : GamePatchUtils2::ParseText(text, false, false)) {
-          packaged.insert(bean.name);
-        }
-        Log::i("localAllBeans:{}", packaged.size());
-        Select(packaged);
+  GamePatchUtils2::GetNeedDownloadPatch(
+      [this, run](std::vector<DownloadBean> beans) {
+        if (run == run_) ReportList(std::move(beans));
       },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
-        Log::i("localAllBeans err");
-        Select({});
-        Log::e(error);
-      },
-      false, false);
+      [this, run](const std::string& msg) {
+        if (run == run_) ListFailed(msg);
+      });
 }
 
-void GamePatchSDK2::Select(const std::set<std::string>& packaged) {
-  std::vector<DownloadBean> beans;
-  try {
-    beans = GamePatchUtils2::GetDownloadBeans(webAllBeans, packaged);
-  } catch (const std::exception& error) {
-    Log::e(error.what());
-    return ListFailed(error.what());
-  }
-  Log::i("downloadBeans:{}", beans.size());
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
+void GamePatchSDK2::ReportList(std::vector<DownloadBean> beans) {
+  const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   needDownloadBeans = std::move(beans);
   listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
@@ -184,6 +153,11 @@ void GamePatchSDK2::StartHotUpdate() {
   if (!GamePatchCache2.IsInit()) {
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
   }
+  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
+  if (needDownloadBeans && needDownloadBeans->empty()) {
+    Log::w("all patch file is download!!!");
+    return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
+  }
   if (isDowning) {
     Log::w("file isdowning");
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string("正在下载！"));
@@ -191,22 +165,13 @@ void GamePatchSDK2::StartHotUpdate() {
   if (!needDownloadBeans) {
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
   }
-  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
-  if (needDownloadBeans->empty()) {
-    Log::w("all patch file is download!!!");
-    return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
-  }
   const uint64_t run = run_;
   DownloadCallbacks callbacks{
       .onSuc =
           [this, hotVer, run](const std::string& saveDir) {
             isDowning = false;
-            try {
-              PexaPrefs::Instance().SetString("pexa-local-hot-version", hotVer);
-            } catch (const std::exception& error) {
-              // Without the version the update is not complete: the game hears of a failure.
-              Log::e("download patch failed: {}", error.what());
-              listeners.Report(&L::OnDownloadGamePatchFail, std::string(error.what()));
+            if (const std::optional<std::string> failure = InstallHotVersion(hotVer)) {
+              listeners.Report(&L::OnDownloadGamePatchFail, *failure);
               return EndDownload(run);
             }
             Log::w("download patch suc,path=" + saveDir);
@@ -268,10 +233,12 @@ std::string GetPackageListPath() {
       fmt::format("{}/{}", Engine::GetHost().Info().streaming_assets_folder.string(), kList));
 }
 
-std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath) {
+namespace {
+
+std::vector<DownloadBean> Beans(const std::vector<ListEntry>& entries, bool iscdn, bool ispath) {
   const std::string folder = ispath ? GetCacheDir() : std::string();
   std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : LastOfEachName(ParseList(text, kMd5NameSize))) {
+  for (const ListEntry& entry : entries) {
     std::optional<DownloadBean> bean =
         ToBean(entry, iscdn ? GetPatchUrl(entry.name) : std::string(), folder);
     if (!bean) continue;
@@ -281,8 +248,18 @@ std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispa
   return beans;
 }
 
+}  // namespace
+
+std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath) {
+  return Beans(LastOfEachName(ParseList(text, kMd5NameSize)), iscdn, ispath);
+}
+
 std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath) {
   return ParseText(ReadFile(path), iscdn, ispath);
+}
+
+std::vector<DownloadBean> ParseListSetting(const std::string& path, bool iscdn, bool ispath) {
+  return Beans(ParseList(ReadFile(path), kMd5NameSize), iscdn, ispath);
 }
 
 const std::vector<DownloadBean>& WebAllBeans() { return webAllBeans; }
@@ -298,6 +275,47 @@ void DeleteOverFiles(const std::vector<DownloadBean>& listed) {
     if (const std::optional<fs::path> file = JoinInside(cacheDir, name)) RemoveFile(*file);
     records.Delete(name);
   }
+}
+
+void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
+  Log::i("webAllBeans:START ");
+  const std::string listPath = GetCacheDir() + std::string(kList);
+  try {
+    if (!FileExists(listPath)) throw IoError("{} is not in {}", kList, kListArchive);
+    webAllBeans = ParseListSettingToDic(listPath, true, true);
+    Log::i("webAllBeans:{}", webAllBeans.size());
+    DeleteOverFiles(webAllBeans);
+  } catch (const std::exception& error) {
+    Log::e(error.what());
+    return onFail(error.what());
+  }
+  // The selection reads the records when the packaged list has been read, whichever way.
+  auto select = [getFinish = std::move(getFinish),
+                 onFail = std::move(onFail)](const std::set<std::string>& packaged) {
+    std::vector<DownloadBean> beans;
+    try {
+      beans = GetDownloadBeans(webAllBeans, packaged);
+    } catch (const std::exception& error) {
+      Log::e(error.what());
+      return onFail(error.what());
+    }
+    Log::i("downloadBeans:{}", beans.size());
+    getFinish(std::move(beans));
+  };
+  PexaNetwork::Instance().DoGet(
+      GetPackageListPath(),
+      [select](const std::string& text) {
+        std::set<std::string> packaged;
+        for (const DownloadBean& bean : ParseText(text, false, false)) packaged.insert(bean.name);
+        Log::i("localAllBeans:{}", packaged.size());
+        select(packaged);
+      },
+      [select](const std::string& error) {
+        Log::i("localAllBeans err");
+        select({});
+        Log::e(error);
+      },
+      false, false);
 }
 
 std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& listed,
@@ -317,7 +335,7 @@ std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& list
 void ClearCache() {
   PexaHotUpdateDBUtl::Instance().DeleteAll();
   PexaPrefs::Instance().DeleteKey(GamePatchSDK2::LIST_FILE_MD5_TAG);
-  PexaPrefs::Instance().DeleteKey("pexa-local-hot-version");
+  PexaPrefs::Instance().DeleteKey(kLocalHotVersionKey);
   RemoveFolder(GetCacheDir());
 }
 

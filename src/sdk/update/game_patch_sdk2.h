@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
   void DownloadListArchive();
   void OnListArchive(const std::string& path, uint64_t run);
   void OnList(uint64_t run);
-  void Select(const std::set<std::string>& packaged);
+  void ReportList(std::vector<DownloadBean> beans);
   void ReportNothingToFetch();
   void ListFailed(const std::string& msg);
   void EndDownload(uint64_t run);
@@ -93,12 +94,26 @@ std::string GetPackageListPath();
 // cannot be read.
 std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath);
 std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath);
+// The same files in file order, a name listed twice given twice.
+std::vector<DownloadBean> ParseListSetting(const std::string& path, bool iscdn, bool ispath);
 
 // The list parsed last.
 const std::vector<DownloadBean>& WebAllBeans();
 
 // Deletes the file and the record of every recorded name that the list lacks.
 void DeleteOverFiles(const std::vector<DownloadBean>& webAllBeans);
+
+// Receives the files to fetch.
+using PatchCallBack = std::function<void(std::vector<DownloadBean> beans)>;
+// Receives why they could not be chosen.
+using OnListFail = std::function<void(const std::string& msg)>;
+
+// Chooses what to fetch from the extracted list: parses it into the list parsed last, deletes
+// the recorded files that it no longer names, reads the list that the application carries, and
+// hands what is to fetch to `getFinish` in a later frame. A list that is missing or cannot be
+// read goes to `onFail` before anything is deleted; so do records that cannot be read or
+// written.
+void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail);
 
 // The listed files to fetch: neither carried by the application nor recorded and present. A file
 // in the way of one is deleted. Reads the records once.

@@ -82,12 +82,6 @@ void DeleteChangedArchives(const std::string& cacheDir, const std::vector<Downlo
   RemoveFile(previous);
 }
 
-int64_t SizeOf(const std::vector<DownloadBean>& beans) {
-  int64_t total = 0;
-  for (const DownloadBean& bean : beans) total += bean.size;
-  return total;
-}
-
 }  // namespace
 
 GameZipCache& GameZipCache::GetInstance() {
@@ -251,12 +245,12 @@ void GameZipSDK::OnList(const std::string& path) {
                             std::string("list.setting 文件错误"));
   }
   const std::vector<DownloadBean> beans = GameZipCache::SelectNeeded(*listed, LIST_FILE_MODIFY);
-  int64_t total = SizeOf(beans);
+  int64_t total = TotalSize(beans);
   Log::i("需下载zip包大小={}  存储路径：{}", total, GetCacheDir());
   const std::string record =
       prefs.GetString(PexaZipHelper::DECOMPRESSED_FILES_TAG, "").value_or("");
   if (total <= 0 && !record.empty() && !UnextractedArchives(GetCacheDir()).empty()) {
-    total += SizeOf(*listed);
+    total += TotalSize(*listed);
   }
   listeners.Report(&GameZipListener::OnGameZipGetInfoSuc, GetCacheDir(), total,
                    static_cast<int64_t>(beans.size()));

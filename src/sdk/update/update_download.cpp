@@ -10,6 +10,12 @@
 
 namespace Pexa::PexaSpace {
 
+int64_t TotalSize(const std::vector<DownloadBean>& beans) {
+  int64_t total = 0;
+  for (const DownloadBean& bean : beans) total += bean.size;
+  return total;
+}
+
 bool StartDownloadTask(const std::string& saveDir, std::vector<DownloadBean> beans,
                        DownloadCallbacks callbacks, int32_t workers) {
   return PexaNetwork::Instance().MultiDownload(std::make_shared<DownloadTask>(

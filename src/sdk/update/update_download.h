@@ -17,6 +17,9 @@ struct DownloadCallbacks {
   DownloadTask::OnDownloadFileSuc onFile;  // may be empty
 };
 
+// The sum of the listed sizes of the files.
+int64_t TotalSize(const std::vector<DownloadBean>& beans);
+
 // Starts a download of the files into `saveDir` with so many workers. Returns false, and no
 // callback ever runs, when the HTTP component refuses it because another download runs.
 bool StartDownloadTask(const std::string& saveDir, std::vector<DownloadBean> beans,

@@ -12,6 +12,7 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network_bean.h"
 #include "sdk/foundation/pexa_utils.h"
+#include "sdk/foundation/record_store.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -134,6 +135,16 @@ HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text) {
   } catch (const std::exception& error) {
     Log::e(error.what());
     return {.outcome = Failed, .message = std::string(kUpdateInfoFailed)};
+  }
+}
+
+std::optional<std::string> InstallHotVersion(const std::optional<std::string>& hotVer) {
+  try {
+    PexaPrefs::Instance().SetString(kLocalHotVersionKey, hotVer);
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    Log::e("download patch failed: {}", error.what());
+    return error.what();
   }
 }
 

@@ -1,6 +1,6 @@
 // What the update engines share about the update information: the cache folder, the rotation
-// over the content servers, version texts, and the reading of the update-information answer with
-// its force check. Main thread.
+// over the content servers, version texts, the reading of the update-information answer with its
+// force check, and the hot version that a finished hot update installs. Main thread.
 #pragma once
 
 #include <array>
@@ -92,6 +92,14 @@ inline constexpr std::string_view kUpdateInfoFailed = "GET_GAME_UPDATE_INFO_FAIL
 // When the application version is lower than the force version, reports 1111 with the answer's
 // data less its two lists. Never throws.
 HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text);
+
+// The preference of the hot version of the last successful download of either hot update.
+inline constexpr std::string_view kLocalHotVersionKey = "pexa-local-hot-version";
+
+// Keeps the hot version of a finished download as the installed one. Without it the update is
+// not complete, so a failure to store it is logged and answered as the download's failure text;
+// none when it was stored.
+std::optional<std::string> InstallHotVersion(const std::optional<std::string>& hotVer);
 
 // Reports a result to the SDK's result hub. Any thread.
 void ReportToHub(int32_t code, std::string_view text);

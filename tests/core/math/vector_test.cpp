@@ -161,6 +161,7 @@ TEST(Vector3, IndexesBearingsAndTexts) {
     }
   }
   EXPECT_EQ(QVVector3d(1, 2.5, -3).ToString(), "(1.00, 2.50, -3.00)");
+  EXPECT_EQ(QVVector3d(0.125, -0.375, 2.675).ToString(), "(0.13, -0.38, 2.67)");
   EXPECT_EQ(QVVector3f(1, 2.5f, -3).ToString("F1"), "(1.0, 2.5, -3.0)");
   EXPECT_EQ(QVVector3d(0.1, 1e20, -1e-7).ToString("G"), "(0.1, 1E+20, -1E-07)");
   EXPECT_DOUBLE_EQ(QVVector3d::PointRadianXz(QVVector3d::Zero(), QVVector3d(1, 0, 0)),
@@ -241,7 +242,17 @@ TEST(NumberFormat, WritesTheStandardFormats) {
       {1234.5678, "f1", "1234.6"},
       {-0.001, "F2", "-0.00"},
       {1234567.891, "N", "1,234,567.89"},
-      {-1234.5, "N0", "-1,234"},
+      {-1234.5, "N0", "-1,235"},
+      {0.125, "F2", "0.13"},
+      {-0.125, "F2", "-0.13"},
+      {2.675, "F2", "2.67"},
+      {2.5, "F0", "3"},
+      {9.995, "F2", "9.99"},
+      {9.9951, "F2", "10.00"},
+      {999.5, "N0", "1,000"},
+      {1.25, "E1", "1.3E+000"},
+      {-9.5, "E0", "-1E+001"},
+      {9.96, "e1", "1.0e+001"},
       {0.1234, "P1", "12.3 %"},
       {1234.5678, "E", "1.234568E+003"},
       {1234.5678, "e2", "1.23e+003"},
@@ -256,6 +267,7 @@ TEST(NumberFormat, WritesTheStandardFormats) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value, c.format), c.text) << c.format;
   EXPECT_EQ(FormatNumber(0.1f, "G"), "0.1");
+  EXPECT_EQ(FormatNumber(0.125f, "F2"), "0.13") << "exact halves round away from zero";
   EXPECT_EQ(FormatNumber(1e7f, "G"), "1E+07");
   EXPECT_EQ(FormatNumber(1234567.0f, "G"), "1234567");
   for (const char* bad : {"X", "F-1", "F100", "F2x", "0.00"}) {

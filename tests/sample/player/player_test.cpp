@@ -1,5 +1,6 @@
 // Runs the player program on game folders written here, against a stand-in of the SDK's web
 // services on loopback.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -153,6 +154,32 @@ TEST_F(PlayerTest, AScriptExchangesFramesOverTcpAndWebSocket) {
   EXPECT_EQ(ws.Requests().size(), 1u);
 }
 
+// Headless, the player still draws for screenshots, and its script imports the game's tables.
+constexpr std::string_view kShotGame = R"(
+local game = {}
+function game:GameStart()
+  print(Player.headless, Player.ImportTables(folder))
+  local item = Player.ShopItem(1)
+  print(item.name, item.goodsId, item.gems, Player.ShopItem(2))
+  Engine.Screenshot(folder .. "/shots/start.png")
+  Engine.Quit(0)
+end
+return game
+)";
+
+TEST_F(PlayerTest, HeadlessTheScriptTakesScreenshotsAndImportsTheGamesTables) {
+  WriteGame(kShotGame, Launch());
+  PutFile(Game() / "tables" / "ShopItemConfig.txt",
+          "long\tstring\tstring\tstring\tint\r\n编号\t描述\t名称\t商品\t钻石\r\n"
+          "id\tdescribe\tname\tgoodsId\tgems\r\n1\t\t一袋钻石\tg1\t60\r\n");
+  const std::string folder = (Game() / "tables").string();
+  PutFile(Game() / "main.lua", "local folder = '" + folder + "'\n" + std::string(kShotGame));
+  const Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "true\t1\n一袋钻石\tg1\t60\tnil\n");
+  EXPECT_EQ(ReadFile(Game() / "tables" / "shots" / "start.png").substr(1, 3), "PNG");
+}
+
 TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   WriteGame("return {GameStart = function() error('broken') end}", Launch());
   Outcome outcome = Play(Headless());
@@ -164,6 +191,26 @@ TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr("WechatGameApp.InitSdk error"));
   EXPECT_EQ(outcome.out, "");
+}
+
+// SIGTERM, or Ctrl-C's SIGINT, ends the game between two frames, with the shell's status for it.
+// The script signals its own process once it has started.
+constexpr std::string_view kSignalledGame = R"(
+local game = {}
+function game:GameStart()
+  local pid = io.open("/proc/self/stat"):read("n")
+  print("started")
+  io.stdout:flush()
+  os.execute("kill -TERM " .. pid)
+end
+return game
+)";
+
+TEST_F(PlayerTest, AStopSignalEndsTheGameBetweenFrames) {
+  WriteGame(kSignalledGame, Launch());
+  const Outcome outcome = Play(Headless());
+  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
+  EXPECT_EQ(outcome.out, "started\n");
 }
 
 TEST_F(PlayerTest, BadArgumentsAndUnreadableGamesEndWithTwo) {

@@ -10,7 +10,7 @@ using ::testing::HasSubstr;
 using PexaRecordsTest = Testing::EngineTest;
 
 TEST_F(PexaRecordsTest, AnEmptyRoleLogsEveryMissingKeyAndKeepsTheNumbersAtZero) {
-  const std::shared_ptr<PexaRoleInfo> role = PexaRoleInfo::FromJson("{}", true);
+  const std::shared_ptr<PexaRoleInfo> role = EncodeRoleInfo("{}", true);
   ASSERT_EQ(host.Errors().size(), 11U);
   EXPECT_THAT(host.Errors()[0], HasSubstr("ReportType不存在！请注意！"));
   EXPECT_THAT(host.Errors()[10], HasSubstr("Extra不存在！请注意！"));
@@ -23,7 +23,7 @@ TEST_F(PexaRecordsTest, AnEmptyRoleLogsEveryMissingKeyAndKeepsTheNumbersAtZero) 
 }
 
 TEST_F(PexaRecordsTest, ARoleReadsItsNumbersFromTextOrJsonNumbers) {
-  const auto role = PexaRoleInfo::FromJson(
+  const auto role = EncodeRoleInfo(
       R"({"ReportType": "3", "RoleId": 12, "RoleName": "n", "RoleLevel": "9", "ServerId": "s",
           "ServerName": "sn", "VipLevel": "2", "Power": "100", "MoneyNum": 8589934592,
           "CreateRoleTime": "t", "Extra": "e"})",
@@ -33,14 +33,14 @@ TEST_F(PexaRecordsTest, ARoleReadsItsNumbersFromTextOrJsonNumbers) {
   EXPECT_EQ(role->RoleId, "12");
   EXPECT_TRUE(host.Errors().empty());
   // Decoded for a payment, the report type is not read.
-  EXPECT_EQ(PexaRoleInfo::FromJson(R"({"ReportType": 3})", false)->ReportType, 0);
+  EXPECT_EQ(EncodeRoleInfo(R"({"ReportType": 3})", false)->ReportType, 0);
 }
 
 TEST_F(PexaRecordsTest, RolesThatCannotBeDecodedFail) {
   for (const std::string_view json :
        {"[]", "not json", R"({"RoleId": null})", R"({"ReportType": "x"})", R"({"MoneyNum": 1.5})",
         R"({"ReportType": 4294967296})"}) {
-    EXPECT_THROW(PexaRoleInfo::FromJson(json, true), FormatError) << json;
+    EXPECT_THROW(EncodeRoleInfo(json, true), FormatError) << json;
   }
 }
 

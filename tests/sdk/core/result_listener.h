@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,6 +40,15 @@ class ResultListener : public PexaSpace::PexaSDKListener {
     return std::any_of(
         results_.begin() + static_cast<std::ptrdiff_t>(taken_), results_.end(),
         [&](const auto& result) { return std::ranges::count(codes, result.first) > 0; });
+  }
+  // The first result not yet taken that has one of these codes, or none; it and those before it
+  // are then taken.
+  std::optional<std::pair<int32_t, std::string>> TakeNext(const std::vector<int32_t>& codes) {
+    const std::scoped_lock lock(mutex_);
+    for (; taken_ < results_.size(); ++taken_) {
+      if (std::ranges::count(codes, results_[taken_].first) > 0) return results_[taken_++];
+    }
+    return std::nullopt;
   }
 
   std::vector<std::thread::id> Threads() const {

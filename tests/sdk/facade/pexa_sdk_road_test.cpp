@@ -1,8 +1,10 @@
 // The whole road of a game through the SDK's facade on the fallback channel, in a native build and
 // in a pure mini-game with a stand-in host page: initialisation, hot update, login through the
 // account module's view, server list, game-server login, goods, payment and logout.
+#include "base/numbers.h"
 #include "minigame/stand_in_page.h"
 #include "road_fixture.h"
+#include "sdk/ui/tool_sdk.h"
 #include "support/engine_test.h"
 
 namespace Pexa::Testing {
@@ -18,6 +20,7 @@ class DefaultRoadTest : public Road<EngineTest> {
 };
 
 TEST_F(DefaultRoadTest, FromInitToLogout) {
+  host.info.device_type = "Desktop";
   PexaSDK::SetListener(listener);
   PexaSDK::Init(false, "");
   EXPECT_EQ(Next({101, 102}).first, 101);
@@ -28,7 +31,20 @@ TEST_F(DefaultRoadTest, FromInitToLogout) {
   PexaSDK::GetAppInfo();
   const auto [app, info] = Next({1701, 1702});
   EXPECT_EQ(app, 1701) << info;
+  EXPECT_EQ(ParseJson(info)["device_type"], "Desktop");
   Servers();
+  // The game login carries the memory that the device tools report, in megabytes.
+  const Json memory = ParseJson(PexaSpace::ToolSDK::GetInstance().GetMemory().value_or(""));
+  const std::string megabytes = NumberText(memory["maxMemory"].get<int64_t>() / 1'048'576);
+  EXPECT_NE(megabytes, "0");
+  int logins = 0;
+  for (const StandIn::Request& request : web.Server().Requests()) {
+    const auto bi = request.params.find("bi_params");
+    if (bi == request.params.end()) continue;
+    EXPECT_EQ(ParseJson(bi->second)["phone_memory"], megabytes);
+    ++logins;
+  }
+  EXPECT_EQ(logins, 1);
   FallbackGoodsPayAndLogout();
 }
 

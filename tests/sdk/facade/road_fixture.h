@@ -2,11 +2,11 @@
 // of the phone-and-password account service, on any fixture that runs an engine.
 #pragma once
 
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,17 +63,9 @@ class Road : public Fixture {
 
   // The next result that reaches the game with one of the codes; those between are passed over.
   std::pair<int32_t, std::string> Next(std::initializer_list<int32_t> codes) {
-    const auto wanted = [&](const std::pair<int32_t, std::string>& result) {
-      return std::ranges::find(codes, result.first) != codes.end();
-    };
-    this->StepUntil([&] {
-      const auto results = listener->Results();
-      return std::any_of(results.begin() + static_cast<std::ptrdiff_t>(taken), results.end(),
-                         wanted);
-    });
-    const auto results = listener->Results();
-    while (!wanted(results[taken])) ++taken;
-    return results[taken++];
+    const std::vector<int32_t> wanted(codes);
+    this->StepUntil([&] { return listener->HasFresh(wanted); });
+    return *listener->TakeNext(wanted);
   }
 
   // The hot update from its information to its last file.
@@ -155,7 +147,6 @@ class Road : public Fixture {
   StandIn::SdkWebService web;
   StandIn::AccountService accounts;
   std::shared_ptr<ResultListener> listener = std::make_shared<ResultListener>();
-  size_t taken = 0;
 };
 
 }  // namespace Pexa::Testing

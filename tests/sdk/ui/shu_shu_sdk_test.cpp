@@ -3,6 +3,7 @@
 #include <mutex>
 #include <thread>
 
+#include "minigame/stand_in_page.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/pexa_sdk_code.h"
@@ -90,18 +91,6 @@ class TestChannel final : public IChannel {
 
   std::string id = "201";
   std::map<std::string, std::string> params;
-};
-
-// A host page that notes the calls it gets.
-class TestPage final : public Engine::HostPage {
- public:
-  std::optional<std::string> QVSDK_Call_JS(std::string_view name, std::string_view args,
-                                           int32_t) override {
-    calls.emplace_back(name, args);
-    return std::nullopt;
-  }
-
-  std::vector<std::pair<std::string, std::string>> calls;
 };
 
 class ShuShuSDKTest : public Testing::ViewTest {
@@ -240,11 +229,13 @@ TEST_F(ShuShuSDKTest, CodeValuesServeWhenNothingIsPackaged) {
   EXPECT_EQ(host.Logged("未在后台进行配置"), 1);
   EXPECT_EQ(host.Logged("本次将会尝试使用代码中传入的参数进行数据上报！"), 1);
 
-  // A test channel is not warned.
-  host.ClearConsole();
-  channel->id = "7";
-  analytics.SetShushuConfig("code", "https://code.test", false, 1);
-  EXPECT_EQ(host.Logged("未在后台进行配置"), 0);
+  // A test channel is not warned, and an id that is no decimal integer makes one.
+  for (const std::string_view id : {"7", "dev"}) {
+    host.ClearConsole();
+    channel->id = std::string(id);
+    analytics.SetShushuConfig("code", "https://code.test", false, 1);
+    EXPECT_EQ(host.Logged("未在后台进行配置"), 0) << id;
+  }
 }
 
 TEST_F(ShuShuSDKTest, WithoutAnyValuesNothingIsConfigured) {
@@ -268,7 +259,7 @@ TEST_F(ShuShuSDKTest, AccountsAndUsersReachTheClient) {
 }
 
 TEST_F(ShuShuSDKTest, APureMiniGameSendsToTheHostPage) {
-  TestPage page;
+  Testing::StandInPage page;
   host.page = &page;
   host.info.is_pure_mini_game = true;
   analytics.StepTrack("-9", Json{{"empty", ""}});
@@ -278,17 +269,18 @@ TEST_F(ShuShuSDKTest, APureMiniGameSendsToTheHostPage) {
   analytics.SetShushuConfig("", "", true, 243);
   EXPECT_EQ(analytics.GetAccountID(), "test-device");
   ASSERT_EQ(page.calls.size(), 4U);
-  EXPECT_EQ(page.calls[0].first, "stepTrack");
-  EXPECT_EQ(ParseJson(page.calls[0].second)["step"], "-9");
-  EXPECT_FALSE(ParseJson(page.calls[0].second).contains("empty"));
-  EXPECT_EQ(page.calls[1].first, "track");
-  EXPECT_EQ(ParseJson(page.calls[1].second)["event"], "shop");
-  EXPECT_EQ(ParseJson(page.calls[1].second)["param"]["item"], "sword");
-  EXPECT_EQ(page.calls[2], (std::pair<std::string, std::string>{"setAccountID", "role-1"}));
-  EXPECT_EQ(
-      page.calls[3],
-      (std::pair<std::string, std::string>{
-          "setShushuConfig", R"({"appId":"id","serverUrl":"https://ta.test","enableLog":true})"}));
+  EXPECT_EQ(page.calls[0].name, "stepTrack");
+  EXPECT_EQ(ParseJson(page.calls[0].args)["step"], "-9");
+  EXPECT_FALSE(ParseJson(page.calls[0].args).contains("empty"));
+  EXPECT_EQ(page.calls[1].name, "track");
+  EXPECT_EQ(ParseJson(page.calls[1].args)["event"], "shop");
+  EXPECT_EQ(ParseJson(page.calls[1].args)["param"]["item"], "sword");
+  EXPECT_EQ(page.calls[2].name, "setAccountID");
+  EXPECT_EQ(page.calls[2].args, "role-1");
+  EXPECT_EQ(page.calls[3].name, "setShushuConfig");
+  EXPECT_EQ(page.calls[3].args, R"({"appId":"id","serverUrl":"https://ta.test","enableLog":true})");
+  // Each call is numbered for its answer, as every call of the SDK on the page is.
+  for (const Testing::StandInPage::Call& call : page.calls) EXPECT_GT(call.callback_id, 0);
   EXPECT_THAT(client->Events(), IsEmpty());
   EXPECT_THAT(client->started, IsEmpty());
 }

@@ -55,6 +55,12 @@ TEST_F(AssetsUpdateHandlerTest, ReportsAChangedPackageOnceOnInitialisation) {
 }
 
 TEST_F(AssetsUpdateHandlerTest, AForceUpdateInstallsOrOpensTheAddressAndQuits) {
+  // Without an installer of its own the handler hands the package to the device tools.
+  SetForceUpdate("download", "https://store.example/app.apk");
+  handler->ForceUpdate();
+  EXPECT_THAT(host.opened_urls, IsEmpty());
+  EXPECT_FALSE(host.ExitStatus());
+
   std::vector<std::string> installed;
   handler->SetInstallApk([&](const std::string& version, const std::string& url) {
     installed.push_back(version + " " + url);

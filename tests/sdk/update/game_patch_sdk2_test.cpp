@@ -194,6 +194,11 @@ TEST_F(GamePatchSDK2Test, ADownloadKeepsWhatItStartedWithAndARefusedOneCanStartA
   handler->StartHotUpdate2();
   handler->StartHotUpdate2();
   EXPECT_EQ(Until({1002}).back(), Result(1002, "正在下载！"));
+  // A newer list with nothing to fetch is done at once, even while the download runs.
+  ServeVersion("/c1", "8", {});
+  ServeInfo(Info({Cdn("c1")}, "8"));
+  EXPECT_EQ(Payload(Inform(), 1001)["totalCount"], 0);
+  EXPECT_EQ(Payload(Update(), 1101)["hotVer"], "8");
   ServeVersion("/c1", "8", {{"b.txt", "beta"}});
   ServeInfo(Info({Cdn("c1")}, "8"));
   EXPECT_EQ(Payload(Inform(), 1001)["hotVer"], "8");

@@ -24,8 +24,9 @@ namespace {
 
 using ::testing::Contains;
 
-// The update that both harnesses run: the hot update's files, or the packages and what they hold.
-enum class Engine { HotUpdate, Packages };
+// The update that the harnesses run: the hot update's files, in either list generation, or the
+// packages and what they hold. The kills run the second generation and the packages.
+enum class Engine { HotUpdate, FirstGeneration, Packages };
 
 // Content that takes many writes to arrive, the same in every process.
 std::string Content(const std::string& name, size_t size) {
@@ -46,7 +47,7 @@ struct Listed {
 
 // Version 2 changes one file (the hot update gives it a new name), keeps one and drops one.
 std::vector<Listed> ListedFiles(Engine engine, int version = 1) {
-  if (engine == Engine::HotUpdate) {
+  if (engine != Engine::Packages) {
     if (version == 2) {
       return {{"a2.bin", Content("a2", 300'000), {}}, {"b/c.bin", Content("c", 150'000), {}}};
     }
@@ -110,6 +111,20 @@ class SurviveTest : public UpdateTest {
       data["hot_update_list"] = {{{"main", "9.9"}, {"sub", sub}}};
       return ServeInfo(data);
     }
+    if (engine == Engine::FirstGeneration) {
+      const std::string folder = "/c1/2.3/" + sub + "/GameRes/";
+      std::string list;
+      for (const Listed& file : ListedFiles(engine, version)) {
+        list += Line(file.name, file.content, true) + "\n";
+        Serve(folder + file.name, file.content);
+      }
+      Serve(folder + "list.settings", list);
+      Json data = Json::object();
+      data["force_update_version"] = "";
+      data["hot_update_url"] = {server.Url("/c1/")};
+      data["hot_update_list"] = {{{"main", "2.3"}, {"sub", sub}}};
+      return ServeInfo(data);
+    }
     std::string list;
     for (const Listed& file : ListedFiles(engine, version)) {
       list += Line(file.name, file.content, true) + "\n";
@@ -122,8 +137,10 @@ class SurviveTest : public UpdateTest {
   // Asks for the update's information and runs the update, and tells whether the game was told
   // that it succeeded. Any other end must be a failure code.
   bool RunUpdate(Engine engine, const std::string& info_url) {
-    const bool hot = engine == Engine::HotUpdate;
-    if (hot) {
+    const bool hot = engine != Engine::Packages;
+    if (engine == Engine::FirstGeneration) {
+      handler->GetHotUpdateInfo(info_url);
+    } else if (hot) {
       handler->GetHotUpdateInfo2(info_url);
     } else {
       handler->GetGameResUpdataInfo(info_url, "5");
@@ -131,7 +148,9 @@ class SurviveTest : public UpdateTest {
     const std::vector<int32_t> informed =
         Codes(hot ? Until({1001, 1002, 1003, 1111}) : Until({1801, 1802, 1803}));
     if (std::ranges::find(informed, hot ? 1001 : 1801) == informed.end()) return false;
-    if (hot) {
+    if (engine == Engine::FirstGeneration) {
+      handler->StartHotUpdate();
+    } else if (hot) {
       handler->StartHotUpdate2();
     } else {
       handler->StartDownloadGameRes();
@@ -209,9 +228,12 @@ TEST_P(FailingDiskTest, EachFailedStepEndsInAFailureOrTheRightFilesAndARetrySucc
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FailingDiskTest,
-                         ::testing::Values(Engine::HotUpdate, Engine::Packages),
+                         ::testing::Values(Engine::HotUpdate, Engine::FirstGeneration,
+                                           Engine::Packages),
                          [](const auto& info) {
-                           return info.param == Engine::HotUpdate ? "HotUpdate" : "Packages";
+                           return info.param == Engine::HotUpdate         ? "HotUpdate"
+                                  : info.param == Engine::FirstGeneration ? "FirstGeneration"
+                                                                          : "Packages";
                          });
 
 // ---- Kills ----

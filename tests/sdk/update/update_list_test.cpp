@@ -1,6 +1,7 @@
 #include "sdk/update/update_list.h"
 
 #include "base/error.h"
+#include "sdk/update/game_patch_sdk2.h"
 #include "sdk/update/update_info.h"
 #include "support/engine_test.h"
 
@@ -32,6 +33,22 @@ TEST_F(UpdateListTest, TheLastLineOfANameWinsAtThePlaceOfTheFirst) {
       LastOfEachName(ParseList("1|a|1\n2|b|2\n3|a|3\n", kMd5NameSize));
   ASSERT_THAT(entries, ElementsAre(Field(&ListEntry::name, "a"), Field(&ListEntry::name, "b")));
   EXPECT_EQ(entries[0].md5, "3");
+}
+
+TEST_F(UpdateListTest, TheSecondGenerationReadsAListByNameOrInFileOrder) {
+  const std::string path = (DataFolder() / "listsetting").string();
+  Testing::PutFile(path, "1|a|1\n2|b|2\n3|a|3\n");
+  const auto names = [](const std::vector<DownloadBean>& beans) {
+    std::vector<std::string> listed;
+    for (const DownloadBean& bean : beans) listed.push_back(bean.name + "=" + bean.md5);
+    return listed;
+  };
+  EXPECT_THAT(names(GamePatchUtils2::ParseListSettingToDic(path, false, false)),
+              ElementsAre("a=3", "b=2"));
+  const std::vector<DownloadBean> inOrder = GamePatchUtils2::ParseListSetting(path, false, true);
+  EXPECT_THAT(names(inOrder), ElementsAre("a=1", "b=2", "a=3"));
+  EXPECT_EQ(inOrder[0].localPath, GamePatchUtils2::GetCacheDir() + "a");
+  EXPECT_EQ(inOrder[0].url, "");
 }
 
 TEST_F(UpdateListTest, ANameThatLeavesTheFolderGivesNoBean) {

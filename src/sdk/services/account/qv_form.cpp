@@ -59,12 +59,12 @@ Engine::Task QVForm::RunLater(double seconds, Action action) {
   action();
 }
 
-void QVForm::Send(std::string_view url, const Json& params, SuccessStep onSuccess, bool log) {
+void QVForm::Send(std::string_view url, const Json& params, SuccessStep onSuccess) {
   SetLoading(true);
   const auto answered = Engine::WhileAlive(
-      *this, [this, onSuccess, log](const std::string& body) { Answer(body, onSuccess, log); });
-  const auto failed = Engine::WhileAlive(*this, [log](const std::string& error) {
-    if (log) Engine::Console::Log(fmt::format("QV Respond Err: {}", error));
+      *this, [this, onSuccess](const std::string& body) { Answer(body, onSuccess); });
+  const auto failed = Engine::WhileAlive(*this, [this](const std::string& error) {
+    if (logAnswers) Engine::Console::Log(fmt::format("QV Respond Err: {}", error));
     Tip(kNetworkError);
   });
   QVNetUtils::doGET(
@@ -79,8 +79,8 @@ void QVForm::Send(std::string_view url, const Json& params, SuccessStep onSucces
       });
 }
 
-void QVForm::Answer(const std::string& body, const SuccessStep& onSuccess, bool log) {
-  if (log) Engine::Console::Log("QV Respond Suc: " + PexaSpace::Log::MaskSecrets(body));
+void QVForm::Answer(const std::string& body, const SuccessStep& onSuccess) {
+  if (logAnswers) Engine::Console::Log("QV Respond Suc: " + PexaSpace::Log::MaskSecrets(body));
   const std::optional<Json> answer = TryParseJson(body);
   if (!answer || !answer->is_object()) return Tip(kNetworkError);
   if (!answer->contains("s")) return Tip(kBadFormat);
@@ -91,7 +91,7 @@ void QVForm::Answer(const std::string& body, const SuccessStep& onSuccess, bool 
 void QVForm::RequestCode(const std::string& phoneNumber, std::string_view type) {
   if (!QVUtils::checkPhone(phoneNumber)) return Tip(kBadPhone);
   const Json params = {{"type", type}, {"phone", phoneNumber}};
-  Send(QVConstants::codeUrl(), params, [](const Json&) { Tip(kCodeSent); }, logAnswers);
+  Send(QVConstants::codeUrl(), params, [](const Json&) { Tip(kCodeSent); });
 }
 
 }  // namespace Pexa::QVSDKSpace

@@ -56,9 +56,7 @@ void QVLoginView::Login() {
   Json params = {{"acc", phone->Text()}, {"type", "account"}};
   if (!pwd->Text().empty()) params["pwd"] = QVEncrypts::md5(pwd->Text());
   params["channel_id"] = QVChannelId();
-  Send(
-      QVConstants::loginUrl(), params, [this](const Json& answer) { OnLoginAnswer(answer); },
-      logAnswers);
+  Send(QVConstants::loginUrl(), params, [this](const Json& answer) { OnLoginAnswer(answer); });
 }
 
 void QVLoginView::OnLoginAnswer(const Json& answer) {
@@ -74,7 +72,7 @@ void QVLoginView::OnLoginAnswer(const Json& answer) {
   QVUser::phone = phone->Text();
   QVUser::uid = TextOf(uid);
   QVUser::token = TextOf(token);
-  TipThen(kLoginSucceeded, [this] {
+  TipThen(kLoginSucceeded, [] {
     CallIfSet(QVSDK::GetInstance().callbacks.onLoginSuc, QVUser::phone, QVUser::uid, QVUser::token);
     remove();
   });

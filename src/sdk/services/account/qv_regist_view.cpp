@@ -59,13 +59,10 @@ void QVRegistView::Register() {
   Json params = {{"account", phone->Text()}};
   if (!pwd->Text().empty()) params["pwd"] = QVEncrypts::md5(pwd->Text());
   params["channel_id"] = QVChannelId();
-  Send(
-      QVConstants::registerUrl(), params,
-      [this](const Json&) {
-        QVUtils::saveUser(phone->Text(), pwd->Text());
-        TipThen(kRegistered, [this] { SwitchTo<QVLoginView>(); });
-      },
-      logAnswers);
+  Send(QVConstants::registerUrl(), params, [this](const Json&) {
+    QVUtils::saveUser(phone->Text(), pwd->Text());
+    TipThen(kRegistered, [this] { SwitchTo<QVLoginView>(); });
+  });
 }
 
 }  // namespace Pexa::QVSDKSpace

@@ -36,13 +36,10 @@ void QVResetView::Reset() {
   if (!QVUtils::checkPwd(pwd->Text())) return Tip(kBadPassword);
   const Json params = {
       {"phone", phone->Text()}, {"pwd", QVEncrypts::md5(pwd->Text())}, {"code", code->Text()}};
-  Send(
-      QVConstants::changePwdUrl(), params,
-      [this](const Json&) {
-        QVUtils::saveUser(phone->Text(), pwd->Text());
-        TipThen(kReset, [this] { SwitchTo<QVLoginView>(); });
-      },
-      logAnswers);
+  Send(QVConstants::changePwdUrl(), params, [this](const Json&) {
+    QVUtils::saveUser(phone->Text(), pwd->Text());
+    TipThen(kReset, [this] { SwitchTo<QVLoginView>(); });
+  });
 }
 
 }  // namespace Pexa::QVSDKSpace

@@ -45,9 +45,9 @@ class QVForm : public Engine::Component {
   // closed by then.
   void TipThen(std::string_view text, Action action);
 
-  // Sends GetRequestURL(url, params) with the loading view up. With `log` the answer, secrets
+  // Sends GetRequestURL(url, params) with the loading view up. With logAnswers the answer, secrets
   // masked, and the error text go to the console.
-  void Send(std::string_view url, const Json& params, SuccessStep onSuccess, bool log);
+  void Send(std::string_view url, const Json& params, SuccessStep onSuccess);
 
   // Sends a verification code of the type to a valid phone number, as both code buttons do.
   void RequestCode(const std::string& phoneNumber, std::string_view type);
@@ -64,7 +64,7 @@ class QVForm : public Engine::Component {
 
  private:
   static Engine::Task RunLater(double seconds, Action action);
-  void Answer(const std::string& body, const SuccessStep& onSuccess, bool log);
+  void Answer(const std::string& body, const SuccessStep& onSuccess);
 };
 
 class QVLoginView final : public QVView<QVLoginView, QVForm> {
