@@ -16,6 +16,8 @@
 
 #include <boost/asio.hpp>
 
+#include "base/convert.h"
+#include "base/json.h"
 #include "config/config_manager.h"
 #include "engine/deployment_settings.h"
 #include "engine/headless_host.h"
@@ -161,9 +163,13 @@ bool TalkToTheServer(Engine::Runtime& runtime, const Engine::Host& host) {
 }  // namespace
 
 int main() {
+  // The deployment's secrets and addresses, which a game reads from a settings file of its own.
+  AssignFromJson(TypeOf<Engine::DeploymentSettings>(), Engine::Settings(),
+                 ParseJson(R"({"maxFrameBytes": 1048576})"));
+
+  // What the device gives. A game on a phone or a desktop derives a host of its own.
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "outside-game";
   Engine::HeadlessHost host({.persistent_data_folder = data, .app_name = "Outside"});
-  Engine::Settings().maxFrameBytes = int64_t{1} << 20;
   Engine::Runtime runtime(host);
 
   const bool read = ReadTheItemTable();
