@@ -310,7 +310,9 @@ class ConfigManager {
   static std::shared_ptr<const T> As(ConfigPtr row) {
     if (!row) return nullptr;
     // The common case, a row of exactly the class, needs no search of the class tree.
-    if (typeid(*row) == typeid(T)) return std::static_pointer_cast<const T>(std::move(row));
+    if (const Config& built = *row; typeid(built) == typeid(T)) {
+      return std::static_pointer_cast<const T>(std::move(row));
+    }
     auto typed = std::dynamic_pointer_cast<const T>(std::move(row));
     if (!typed) throw CastError("the row is not of class {}", TypeOf<T>().full_name);
     return typed;
