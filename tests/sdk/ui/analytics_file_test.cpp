@@ -10,11 +10,16 @@ using ::testing::SizeIs;
 
 class AnalyticsFileTest : public Testing::EngineTest {
  protected:
-  // The lines written to their end; the writer may be amid the next.
+  // The lines written to their end; the writer may be amid the next. None while the file is not
+  // there: not yet made, or just turned into the older file, which the writer may do at any time.
   static std::vector<Json> Lines(const fs::path& file) {
     std::vector<Json> lines;
-    if (!FileExists(file)) return lines;
-    const std::string text = ReadFile(file);
+    std::string text;
+    try {
+      text = ReadFile(file);
+    } catch (const IoError&) {
+      return lines;
+    }
     std::vector<std::string_view> pieces = Split(text, '\n');
     pieces.pop_back();
     for (const std::string_view line : pieces) lines.push_back(ParseJson(line));
