@@ -1,11 +1,9 @@
 #include "core/log_text.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-#include <cxxabi.h>
 
 #include "base/text.h"
+#include "base/type.h"
 
 // The call sites come from the compiler's libbacktrace, through one state that every thread
 // shares. Boost.Stacktrace reads them through the same library, but keeps a state per thread that
@@ -71,13 +69,6 @@ void AppendFrame(std::string& text, std::string_view file, int line, const char*
 }
 
 }  // namespace
-
-std::string Demangled(const char* name) {
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> readable(
-      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
-  return status == 0 && readable ? std::string(readable.get()) : std::string(name);
-}
 
 void AppendCallSites(std::string& text) {
 #ifdef PEXA_BACKTRACE_HEADER

@@ -62,9 +62,6 @@ void Append(std::string& text, const T& part) {
   }
 }
 
-// A C++ linkage name in readable form, or the name unchanged when it is no linkage name.
-std::string Demangled(const char* name);
-
 // One line "at Type.Method( in file:line)" per frame of the caller's stack, innermost first.
 // Frames without a line number, and those of a method whose name occurs in
 // "HandleMessage,Debug,Info,Warning,Error,", are left out; so is "Type." for a method whose

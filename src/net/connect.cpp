@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "base/error.h"
+#include "base/type.h"
 #include "core/bytes_utils.h"
 #include "core/log.h"
-#include "core/log_text.h"
 #include "net/connect_manager.h"
 #include "net/frame_codec.h"
 
@@ -24,7 +24,7 @@ constexpr size_t kReadChunk = 16 * 1024;
 
 // The error as the first part of a log line: its type, then its message. C++ records no stack.
 std::string ErrorText(const std::exception& error) {
-  return fmt::format("{}: {}", QuolvanCore::LogText::Demangled(typeid(error).name()), error.what());
+  return fmt::format("{}: {}", Demangled(typeid(error).name()), error.what());
 }
 
 }  // namespace
