@@ -1,6 +1,7 @@
 #include "core/log_text.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "base/text.h"
 #include "base/type.h"
@@ -85,6 +86,10 @@ void AppendCallSites(std::string& text) {
 #else
   (void)text;
 #endif
+}
+
+std::string ErrorText(const std::exception& error) {
+  return fmt::format("{}: {}", Demangled(typeid(error).name()), error.what());
 }
 
 void AppendException(std::string& text, const std::exception& ex) {

@@ -68,6 +68,10 @@ void Append(std::string& text, const T& part) {
 // declaring type the build does not record. Without debug information nothing is added.
 void AppendCallSites(std::string& text);
 
+// An error's full text, for a message that takes it as one of its parts: its type, ": " and its
+// message. C++ records no stack.
+std::string ErrorText(const std::exception& error);
+
 // The exception's message and a line break, then its stack trace, which C++ does not record, and
 // a line break.
 void AppendException(std::string& text, const std::exception& ex);

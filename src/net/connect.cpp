@@ -1,31 +1,24 @@
 #include "net/connect.h"
 
 #include <algorithm>
-#include <typeinfo>
-
-#include <fmt/format.h>
 
 #include "base/error.h"
-#include "base/type.h"
 #include "core/bytes_utils.h"
 #include "core/log.h"
+#include "core/log_text.h"
 #include "net/connect_manager.h"
 #include "net/frame_codec.h"
 
 namespace Pexa {
 
 namespace Log = QuolvanCore::Log;
+using QuolvanCore::LogText::ErrorText;
 
 namespace {
 
 // What one read takes at most, unless a frame needs more room: a burst of small frames costs one
 // read, and one callback, for many frames.
 constexpr size_t kReadChunk = 16 * 1024;
-
-// The error as the first part of a log line: its type, then its message. C++ records no stack.
-std::string ErrorText(const std::exception& error) {
-  return fmt::format("{}: {}", Demangled(typeid(error).name()), error.what());
-}
 
 }  // namespace
 

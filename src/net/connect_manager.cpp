@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "core/log.h"
+#include "core/log_text.h"
 #include "core/realtime.h"
 
 namespace Pexa {
@@ -127,7 +128,7 @@ void ConnectManager::Update(float time) {
   try {
     factory->Receive();
   } catch (const std::exception& error) {
-    Log::Error(error);
+    Log::Error(QuolvanCore::LogText::ErrorText(error));
   }
 }
 
