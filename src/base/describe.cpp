@@ -1,14 +1,12 @@
 #include "base/describe.h"
 
-#include <boost/core/demangle.hpp>
-
 #include "base/text.h"
 
 namespace Pexa::Detail {
 
 Type BlankType(const std::type_info& id) {
   Type type{.id = &id};
-  const std::string name = id == typeid(std::string) ? "string" : boost::core::demangle(id.name());
+  const std::string name = id == typeid(std::string) ? "string" : Demangled(id.name());
   type.full_name = ReplaceAll(ReplaceAll(name, "(anonymous namespace)::", ""), "::", ".");
   type.name = type.full_name.substr(type.full_name.rfind('.', type.full_name.find('<')) + 1);
   return type;

@@ -63,4 +63,9 @@ const Json& Member(const Json& object, std::string_view key) {
   return found == object.end() ? kNull : *found;
 }
 
+void AddNew(Json& map, std::string_view key, Json value) {
+  if (map.contains(key)) throw ArgumentError("the key {} is there already", key);
+  map[std::string(key)] = std::move(value);
+}
+
 }  // namespace Pexa

@@ -35,6 +35,10 @@ std::string TextOf(const Json& value);
 // data can be chained without checks. The result points into `object`.
 const Json& Member(const Json& object, std::string_view key);
 
+// Adds `key` to the object `map`, which must not hold it yet. Throws ArgumentError when it does,
+// and leaves the map as it was.
+void AddNew(Json& map, std::string_view key, Json value);
+
 // A value's text form read as a number, so that 7 and "7" both give 7.
 template <Number T>
 std::optional<T> NumberOf(const Json& value) {

@@ -6,6 +6,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include <boost/core/demangle.hpp>
+
 #include "base/error.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -108,5 +110,7 @@ const Type& AddType(Type type) {
   registry.by_id.emplace(*added.id, &added);
   return added;
 }
+
+std::string Demangled(const char* name) { return boost::core::demangle(name); }
 
 }  // namespace Pexa

@@ -169,4 +169,8 @@ const Type* FindClassIn(std::string_view module, std::string_view full_name,
 // Keeps a finished description for the lookups. For base/describe.h.
 const Type& AddType(Type type);
 
+// A C++ type or linkage name in readable form, such as "Pexa::StateError" for
+// typeid(StateError).name(); a name that is neither comes back unchanged.
+std::string Demangled(const char* name);
+
 }  // namespace Pexa

@@ -173,10 +173,4 @@ Bytes FromHexString(std::string_view str) {
   return bytes;
 }
 
-namespace Detail {
-
-std::string TypeName(const std::type_info& type) { return LogText::Demangled(type.name()); }
-
-}  // namespace Detail
-
 }  // namespace Pexa::QuolvanCore::QVUtils

@@ -20,6 +20,7 @@
 
 #include "base/bytes.h"
 #include "base/error.h"
+#include "base/type.h"
 #include "core/log.h"
 #include "core/log_text.h"
 
@@ -166,11 +167,6 @@ std::string teal(const T& val, const Args&... args) {
   return color(val, "teal", args...);
 }
 
-namespace Detail {
-// A C++ type's readable name.
-std::string TypeName(const std::type_info& type);
-}  // namespace Detail
-
 // The argument at `index` when it holds exactly a T; a default T when the list is too short.
 // Another type is logged as an error through the core logger and gives a default T. Throws
 // RangeError for a negative index and ArgumentError for an empty argument.
@@ -181,8 +177,8 @@ T get(std::span<const std::any> args, int32_t index) {
   const std::any& arg = args[static_cast<size_t>(index)];
   if (!arg.has_value()) throw ArgumentError("argument {} is empty", index);
   if (const T* value = std::any_cast<T>(&arg)) return *value;
-  Log::Error(fmt::format("参数类型不正确： {} {}", red(Detail::TypeName(arg.type())),
-                         green(Detail::TypeName(typeid(T)))));
+  Log::Error(fmt::format("参数类型不正确： {} {}", red(Demangled(arg.type().name())),
+                         green(Demangled(typeid(T).name()))));
   return T();
 }
 

@@ -1,11 +1,10 @@
 #include "core/log_text.h"
 
 #include <cstdint>
-#include <cstdlib>
-
-#include <cxxabi.h>
+#include <typeinfo>
 
 #include "base/text.h"
+#include "base/type.h"
 
 // The call sites come from the compiler's libbacktrace, through one state that every thread
 // shares. Boost.Stacktrace reads them through the same library, but keeps a state per thread that
@@ -72,13 +71,6 @@ void AppendFrame(std::string& text, std::string_view file, int line, const char*
 
 }  // namespace
 
-std::string Demangled(const char* name) {
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> readable(
-      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
-  return status == 0 && readable ? std::string(readable.get()) : std::string(name);
-}
-
 void AppendCallSites(std::string& text) {
 #ifdef PEXA_BACKTRACE_HEADER
   static backtrace_state* const state =
@@ -94,6 +86,10 @@ void AppendCallSites(std::string& text) {
 #else
   (void)text;
 #endif
+}
+
+std::string ErrorText(const std::exception& error) {
+  return fmt::format("{}: {}", Demangled(typeid(error).name()), error.what());
 }
 
 void AppendException(std::string& text, const std::exception& ex) {

@@ -62,14 +62,15 @@ void Append(std::string& text, const T& part) {
   }
 }
 
-// A C++ linkage name in readable form, or the name unchanged when it is no linkage name.
-std::string Demangled(const char* name);
-
 // One line "at Type.Method( in file:line)" per frame of the caller's stack, innermost first.
 // Frames without a line number, and those of a method whose name occurs in
 // "HandleMessage,Debug,Info,Warning,Error,", are left out; so is "Type." for a method whose
 // declaring type the build does not record. Without debug information nothing is added.
 void AppendCallSites(std::string& text);
+
+// An error's full text, for a message that takes it as one of its parts: its type, ": " and its
+// message. C++ records no stack.
+std::string ErrorText(const std::exception& error);
 
 // The exception's message and a line break, then its stack trace, which C++ does not record, and
 // a line break.

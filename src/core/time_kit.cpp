@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "base/error.h"
+#include "base/local_time.h"
 #include "base/numbers.h"
 #include "core/realtime.h"
 #include "engine/clock.h"
@@ -92,11 +92,9 @@ namespace TimeKit {
 
 int64_t CurrentTimeTicks() {
   const auto now = Engine::WallClock();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
   const int64_t since_epoch = duration_cast<microseconds>(now.time_since_epoch()).count() * 10;
-  return kUnixEpochTicks + since_epoch + int64_t{local.tm_gmtoff} * DateTime::TicksPerSecond;
+  return kUnixEpochTicks + since_epoch +
+         int64_t{LocalCalendar(now).tm_gmtoff} * DateTime::TicksPerSecond;
 }
 
 int64_t CurrentTimeMillis() {

@@ -5,12 +5,14 @@
 #include "base/error.h"
 #include "core/bytes_utils.h"
 #include "core/log.h"
+#include "core/log_text.h"
 #include "net/connect_manager.h"
 #include "net/frame_codec.h"
 
 namespace Pexa {
 
 namespace Log = QuolvanCore::Log;
+using QuolvanCore::LogText::ErrorText;
 
 namespace {
 
@@ -118,7 +120,7 @@ void Connect::open(const std::string& address, int32_t port, float /*delay*/) {
           if (const auto link = self.lock()) link->connectFail(attempt);
         });
   } catch (const std::exception& error) {
-    Log::Error(error, "连接失败", "address", address, "port", port);
+    Log::Error(ErrorText(error), "连接失败", "address", address, "port", port);
     connectFail(attempt);
   }
 }
@@ -164,7 +166,7 @@ AsyncCallback Connect::Continue(IProxySocket& socket, ReadStep step) {
 
 void Connect::LogReadFailure(const std::exception& error) {
   if (disposed_) return;
-  Log::Warning(error, "接收报文头回调报错", "address", _localAddress, "port", _localPort,
+  Log::Warning(ErrorText(error), "接收报文头回调报错", "address", _localAddress, "port", _localPort,
                "mRecivedHeadLength", std::min<size_t>(mReceived, mHeadLength), "mHead.Length",
                mHeadLength);
 }
@@ -193,8 +195,8 @@ void Connect::ReciveFrames(IProxySocket& socket) {
     if (disposed_) return;
     FramesTaken(true);
     if (mReceived >= static_cast<size_t>(mHeadLength)) return LogReadFailure(error);
-    Log::Error(error, "接收报文头报错", "address", _localAddress, "port", _localPort, "length",
-               wanted, "连接是否活动", socket.Connected() ? "true" : "false");
+    Log::Error(ErrorText(error), "接收报文头报错", "address", _localAddress, "port", _localPort,
+               "length", wanted, "连接是否活动", socket.Connected() ? "true" : "false");
   }
 }
 
@@ -258,7 +260,7 @@ void Connect::Send(ByteView bytes, int32_t index, int32_t length) {
   try {
     current->Send(bytes, index, length, SocketFlags::None);
   } catch (const std::exception& error) {
-    Log::Error(error, "TcpConnect.Send: ");
+    Log::Error("TcpConnect.Send: ", ErrorText(error));
   }
 }
 

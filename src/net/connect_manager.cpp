@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "core/log.h"
+#include "core/log_text.h"
 #include "core/realtime.h"
 
 namespace Pexa {
@@ -130,7 +131,7 @@ void ConnectManager::Update(float time) {
   try {
     factory->Receive();
   } catch (const std::exception& error) {
-    Log::Error(error);
+    Log::Error(QuolvanCore::LogText::ErrorText(error));
   }
 }
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "base/convert.h"
@@ -57,6 +59,13 @@ struct Sword : Item {
   Price price;
   std::optional<std::string> motto;
 };
+
+TEST(Type, DemanglesTypeAndLinkageNamesAndKeepsOtherNames) {
+  EXPECT_EQ(Demangled(typeid(std::optional<int>).name()), "std::optional<int>");
+  EXPECT_EQ(Demangled("_ZN4Pexa9DemangledEPKc"), "Pexa::Demangled(char const*)");
+  EXPECT_EQ(Demangled("main"), "main");
+  EXPECT_EQ(Demangled(""), "");
+}
 
 TEST(Type, ListsOwnFieldsBeforeInheritedOnesAndDoesNotInheritMarks) {
   const Type& sword = TypeOf<Sword>();

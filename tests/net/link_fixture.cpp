@@ -24,6 +24,13 @@ int LogLines::Count(std::string_view text) const {
       lines_, [text](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
+std::string LogLines::First(std::string_view text) const {
+  const std::scoped_lock lock(mutex_);
+  const auto line = std::ranges::find_if(
+      lines_, [text](const std::string& held) { return held.find(text) != std::string::npos; });
+  return line == lines_.end() ? std::string() : *line;
+}
+
 void LogLines::Keep(std::string_view message) {
   const std::scoped_lock lock(mutex_);
   lines_.emplace_back(message);

@@ -29,6 +29,8 @@ class LogLines : public QuolvanCore::LoggerUtility {
   void Error(std::string_view message) override { Keep(message); }
   // How many lines hold the text.
   int Count(std::string_view text) const;
+  // The first line that holds the text, or the empty text.
+  std::string First(std::string_view text) const;
 
  private:
   void Keep(std::string_view message);

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,12 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
     EXPECT_EQ(recorder->messages.size(), before);
     link->CloseConnect();
   }
+  // The error comes first, then the line's own parts, then where it was logged.
+  EXPECT_THAT(log->First("接收报文头回调报错"),
+              ::testing::StartsWith(fmt::format(
+                  "Waining:Pexa::FormatError: a frame of 1001 bytes lies outside 1 to 1000"
+                  "接收报文头回调报错address127.0.0.1port{}mRecivedHeadLength4mHead.Length4\n",
+                  server->Port())));
 }
 
 TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {

@@ -170,6 +170,10 @@ TEST_P(RegistryTest, SendsBySignAndHonoursTheDropSwitch) {
     return log->Count("a fight is registered without a callback") > 0;
   });
   EXPECT_EQ(delivered.size(), 3U);
+  // One part, the error, then where it was logged.
+  EXPECT_THAT(
+      log->First("a fight is registered"),
+      ::testing::StartsWith("Error:Pexa::StateError: a fight is registered without a callback\n"));
   ConnectManager::manager().CancellFight();
   EXPECT_EQ(ConnectManager::manager().sign, 0);
 }

@@ -1,5 +1,6 @@
 #include "net/tcp_socket.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 namespace Pexa::Testing {
 namespace {
 
+using ::testing::StartsWith;
 using WechatGameCore::ProxyTcpSocket;
 
 // A port on loopback where nothing listens: bound, never listening, so no one else takes it.
@@ -122,6 +124,11 @@ TEST_P(TcpSocketTest, LinkOpensOnlyWhenItCan) {
   Connect::CreatorConnect = nullptr;
   link->open("127.0.0.1", server->Port(), 0);
   EXPECT_EQ(log->Count("连接失败"), 1);
+  // The error comes first, then the line's own parts, then where it was logged.
+  EXPECT_THAT(log->First("连接失败"),
+              StartsWith(fmt::format("Error:Pexa::StateError: no socket maker is installed"
+                                     "连接失败address127.0.0.1port{}\n",
+                                     server->Port())));
   EXPECT_EQ(log->Count("############# connectFail #############"), 1);
   EXPECT_FALSE(link->IsDispose());
 

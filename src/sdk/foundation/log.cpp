@@ -8,6 +8,7 @@
 
 #include <fmt/chrono.h>
 
+#include "base/local_time.h"
 #include "engine/clock.h"
 #include "engine/console.h"
 #include "sdk/foundation/pexa_utils.h"
@@ -118,10 +119,7 @@ void EnableLog(bool flag) { enable = flag; }
 bool IsEnabled() { return enable; }
 
 std::string CurrentTimeStr() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(Engine::WallClock());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return fmt::format("{:%Y-%m-%d %H:%M:%S}", local);
+  return fmt::format("{:%Y-%m-%d %H:%M:%S}", LocalCalendar(Engine::WallClock()));
 }
 
 void Write(std::string_view text, LogType type) {

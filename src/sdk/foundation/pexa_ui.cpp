@@ -1,10 +1,6 @@
 #include "sdk/foundation/pexa_ui.h"
 
-#include <cstdlib>
-
-#include <cxxabi.h>
-
-#include "base/raii.h"
+#include "base/type.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/sdk_context.h"
 
@@ -15,22 +11,16 @@ constexpr int32_t kSortingOrder = 20;
 constexpr Engine::Vector2 kLandscape{1280, 720};
 constexpr Engine::Vector2 kPortrait{720, 1280};
 
-std::string ClassName(const std::type_info& type) {
-  int status = 0;
-  const CHandle<char, std::free> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status));
-  return name ? std::string(name.get()) : std::string(type.name());
-}
-
 }  // namespace
 
 namespace Detail {
 
 void LogMissingPath(const std::type_info& type) {
-  Log::e("{} this Class is not config res path", ClassName(type));
+  Log::e("{} this Class is not config res path", Demangled(type.name()));
 }
 
 void LogMissingType(const std::type_info& type) {
-  Log::e("{} this Class is not config res type", ClassName(type));
+  Log::e("{} this Class is not config res type", Demangled(type.name()));
 }
 
 }  // namespace Detail

@@ -39,12 +39,6 @@ int64_t SinceEpoch() {
   return std::chrono::duration_cast<Unit>(Engine::WallClock().time_since_epoch()).count();
 }
 
-// Adds an entry that must be new.
-void AddNew(Json& map, const std::string& key, Json value) {
-  if (map.contains(key)) throw ArgumentError("the key {} is there already", key);
-  map[key] = std::move(value);
-}
-
 template <class Keep>
 Json Filtered(const Json& dic, Keep keep) {
   if (!dic.is_object()) throw ArgumentError("getSDKExtension 无效数据");

@@ -97,14 +97,6 @@ void CallPage(std::string_view function, std::string_view argument) {
   PexaJsBridge::Call(function, argument, [](const JsText& /*err*/, const JsText& /*msg*/) {});
 }
 
-// Adds a key that the map must not hold yet, as the caller's map would refuse it.
-void AddNew(Json& properties, std::string_view key, Json value) {
-  if (properties.contains(key)) {
-    throw ArgumentError("An item with the same key has already been added. Key: {}", key);
-  }
-  properties[std::string(key)] = std::move(value);
-}
-
 void RequireMap(const Json& properties) {
   if (!properties.is_object())
     throw ArgumentError("Value cannot be null. (Parameter 'properties')");

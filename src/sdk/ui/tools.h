@@ -116,6 +116,7 @@ class IAD {
   virtual ~IAD() = default;
   virtual void PreloadRewardedAD(std::string_view adId) = 0;
   virtual void ShowRewardedAD(std::string_view adId) = 0;
+  // May be a status that PexaADStatus does not name, which callers treat as none of those.
   virtual PexaADStatus GetADStatus(std::string_view adId) = 0;
 };
 

@@ -86,7 +86,8 @@ class ToolsAndroid final : public ITools {
 
   void PreloadRewardedAD(std::string_view adId) override;
   void ShowRewardedAD(std::string_view adId) override;
-  // UNLOAD when the plug-in gives no decimal integer.
+  // The plug-in's decimal integer as it stands, even one that PexaADStatus does not name; UNLOAD
+  // when it gives no 32-bit integer.
   PexaADStatus GetADStatus(std::string_view adId) override;
 
  private:

@@ -106,6 +106,11 @@ TEST_F(ToolsAndroidTest, AnswersComeFromThePlugInsAndTheActivity) {
     Answer("_getAdStatus", status);
     EXPECT_EQ(tools.GetADStatus("ad-1"), PexaADStatus::UNLOAD) << status;
   }
+  // A status that the enumeration does not name is passed on, not taken for a named one.
+  for (const int32_t status : {5, -1, 2147483647}) {
+    Answer("_getAdStatus", std::to_string(status));
+    EXPECT_EQ(static_cast<int32_t>(tools.GetADStatus("ad-1")), status);
+  }
   Answer("getPackageManager", "none");
   EXPECT_EQ(tools.GetVersionCode(), 0);
   EXPECT_THAT(host.Errors(), ElementsAre(HasSubstr("getPackageInfo")));
