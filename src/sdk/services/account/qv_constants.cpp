@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/deployment_settings.h"
+#include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::QVSDKSpace::QVConstants {
 namespace {
@@ -30,8 +31,7 @@ std::string bindCardUrl() { return WithPath("/bindCard"); }
 std::string getBalanceUrl() { return WithPath("/getmoney"); }
 
 std::string createOrderUrl() {
-  std::string base = BaseUrl();
-  while (base.ends_with('/')) base.pop_back();
+  std::string base = PexaSpace::PexaUtils::WithoutTrailingSlashes(BaseUrl());
   const size_t authority = base.find("://");
   const size_t path_start = base.find('/', authority == std::string::npos ? 0 : authority + 3);
   if (path_start != std::string::npos) base.erase(base.rfind('/'));
