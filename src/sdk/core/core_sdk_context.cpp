@@ -28,7 +28,7 @@ void CoreSdkContext::ShowLoading() { CallIfSet(callbacks_.showLoading); }
 void CoreSdkContext::HideLoading() { CallIfSet(callbacks_.hideLoading); }
 
 void CoreSdkContext::OnResult(int32_t code, std::string_view data) {
-  PexaListenerHandler::Instance().OnResult(code, std::string(data));
+  Report(code, std::string(data));
 }
 
 }  // namespace Pexa::PexaSpace

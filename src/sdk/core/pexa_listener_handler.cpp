@@ -209,6 +209,10 @@ void PexaListenerHandler::OnResult(int32_t code, std::string data, bool dontInte
   }
 }
 
+void Report(int32_t code, std::string text) {
+  PexaListenerHandler::Instance().OnResult(code, std::move(text));
+}
+
 namespace {
 
 bool IsDeviceToolCode(int32_t code) {

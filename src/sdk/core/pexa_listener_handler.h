@@ -75,6 +75,9 @@ class PexaListenerHandler {
   PexaListenerHandler() = default;
 };
 
+// Reports one result to the hub, through the interceptor chain. Any thread.
+void Report(int32_t code, std::string text);
+
 // The device tools' interceptor: it forwards the device-tool codes (500 to 506, 600, 700 to 702,
 // 800 to 804, 901 to 904, 911 to 916, 10001) and 5001, unchanged, and swallows every other code.
 class ToolSDKHandler {

@@ -43,7 +43,7 @@ std::atomic<bool> made = false;        // whether a bridge is alive
 
 void Dispatch(int32_t code, std::string text) {
   if (code == PexaSDKCode::Login_Fail) code = PexaSDKInnerCode::Login_Three_SDK_Fail;
-  PexaListenerHandler::Instance().OnResult(code, std::move(text), false);
+  Report(code, std::move(text));
 }
 
 void DispatchNative(std::string_view jsonData) {

@@ -38,10 +38,6 @@ constexpr std::array kAnswerKeys = {
     "unbind_role_url",       "delete_account_url",     "kd_login_url",
     "channel_extra_url",     "direct_login_url"};
 
-void Report(int32_t code, std::string text) {
-  PexaListenerHandler::Instance().OnResult(code, std::move(text));
-}
-
 const PexaSDKUrls::UrlSource& SourceOf(std::string_view answerKey) {
   const auto sources = PexaSDKUrls::Sources();
   const auto found = std::ranges::find(sources, answerKey, &PexaSDKUrls::UrlSource::answerKey);

@@ -128,8 +128,7 @@ void ReportRecentLoginServer(std::string serverId) {
 }
 
 void Logout() {
-  if (!Impl().Logout())
-    PexaListenerHandler::Instance().OnResult(PexaSDKCode::Logout_Suc, "LOGOUT_SUC");
+  if (!Impl().Logout()) Report(PexaSDKCode::Logout_Suc, "LOGOUT_SUC");
 }
 
 bool SwitchLogin() { return Impl().SwitchLogin(); }

@@ -155,8 +155,7 @@ void PexaSDKDefault::OnJsGlobalCallback(const std::optional<std::string>& funcNa
                         {"result", TextOrNull(msg)},
                         {"methodName", TextOrNull(funcName)},
                         {"data", TextOrNull(msg)}};
-  PexaListenerHandler::Instance().OnResult(
-      err ? PexaSDKCode::Extend_Fuc_Fail : PexaSDKCode::Extend_Fuc_Suc, ToJsonText(message));
+  Report(err ? PexaSDKCode::Extend_Fuc_Fail : PexaSDKCode::Extend_Fuc_Suc, ToJsonText(message));
 }
 
 void PexaSDKDefaultExtend::ExtendFunc(std::string_view funcName, const Json& dictionary) {
@@ -165,7 +164,7 @@ void PexaSDKDefaultExtend::ExtendFunc(std::string_view funcName, const Json& dic
                          ? std::string("此处是该扩展方法的模拟返回值")
                          : fmt::format("调用扩展方法【{0}】成功，参数列表：{1}", funcName, json);
   if (handler) text = handler(funcName, dictionary, json);
-  PexaListenerHandler::Instance().OnResult(PexaSDKCode::Extend_Fuc_Suc, std::move(text));
+  Report(PexaSDKCode::Extend_Fuc_Suc, std::move(text));
 }
 
 void DefaultSDKImp::Init() {

@@ -79,7 +79,7 @@ void ShapedCalls::SerialExecutor(std::string_view methodName, int32_t errCode, A
       action();
     } catch (const std::exception& error) {
       Engine::Console::Warning("An exception occurred in " + name + ": " + error.what());
-      PexaListenerHandler::Instance().OnResult(errCode, std::string(kInternalException));
+      Report(errCode, std::string(kInternalException));
     }
   });
 }

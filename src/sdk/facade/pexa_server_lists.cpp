@@ -29,10 +29,6 @@ constexpr std::string_view kRolesFail = "获取角色信息失败 message:";
 
 using Done = std::function<void(const std::string& text)>;
 
-void Report(int32_t code, std::string text) {
-  PexaListenerHandler::Instance().OnResult(code, std::move(text));
-}
-
 std::string AssembleData(std::string_view method, std::string_view data) {
   return ToJsonText(Json{{"methodName", std::string(method)}, {"data", std::string(data)}});
 }

@@ -45,10 +45,6 @@ void PostService(ServiceCall call) {
       shared->showLoading, true);
 }
 
-void Report(int32_t code, std::string text) {
-  PexaListenerHandler::Instance().OnResult(code, std::move(text));
-}
-
 const Json& Required(const Json& object, std::string_view key) {
   const Json& member = Member(object, key);
   if (member.is_null()) throw FormatError("the answer lacks \"{}\"", key);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/json.h"
+#include "sdk/core/pexa_listener_handler.h"
 #include "sdk/foundation/pexa_network_bean.h"
 
 namespace Pexa::PexaSpace {
@@ -53,9 +54,6 @@ struct ServiceCall {
 // Posts the call. Exactly one of its three callbacks runs, once, unless the owner is gone; what
 // onError or onBroken throws is logged and dropped.
 void PostService(ServiceCall call);
-
-// Reports a result to the SDK's result hub.
-void Report(int32_t code, std::string text);
 
 // The data of a success answer. Throws FormatError when the answer carries no data object.
 const Json& DataOf(const PexaNetworkBean& bean);

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "engine/host.h"
 #include "engine/preferences.h"
+#include "sdk/core/pexa_listener_handler.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/foundation/device_helpers.h"
 #include "sdk/foundation/log.h"
@@ -23,8 +24,7 @@ namespace {
 
 namespace Code = PexaSDKCode;
 
-void Report(int32_t code, const Json& payload) { ReportToHub(code, ToJsonText(payload)); }
-void Report(int32_t code, const std::string& message) { ReportToHub(code, message); }
+void ReportJson(int32_t code, const Json& payload) { Report(code, ToJsonText(payload)); }
 
 Json OrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
 
@@ -49,17 +49,17 @@ struct PatchReports {
     payload["hotVer"] = OrNull(hotVer);
     payload["CDNLength"] = CDNLength;
     payload["currCDN"] = currCDN;
-    Report(Code::Get_Hot_Update_Info_Suc, payload);
+    ReportJson(Code::Get_Hot_Update_Info_Suc, payload);
   }
   static void DownloadSuc(const std::optional<std::string>& hotVer, const std::string& path) {
-    Report(Code::Hot_Update_Suc, Json{{"path", path}, {"hotVer", OrNull(hotVer)}});
+    ReportJson(Code::Hot_Update_Suc, Json{{"path", path}, {"hotVer", OrNull(hotVer)}});
   }
   static void Downloading(const std::optional<std::string>& hotVer, int64_t downloadSize,
                           int64_t totalSize, int64_t downloadCount, int64_t totalCount,
                           int64_t speed) {
     Json payload = Progress(downloadSize, totalSize, downloadCount, totalCount, speed);
     payload["hotVer"] = OrNull(hotVer);
-    Report(Code::Hot_Update_Ing, payload);
+    ReportJson(Code::Hot_Update_Ing, payload);
   }
 };
 
@@ -109,7 +109,7 @@ class MyGameResListener final : public GameZipListener {
  public:
   void OnGameZipGetInfoSuc(const std::string& path, int64_t totalSize,
                            int64_t totalCount) override {
-    Report(Code::Get_Game_Res_Info_Suc, Sizes(path, totalSize, totalCount));
+    ReportJson(Code::Get_Game_Res_Info_Suc, Sizes(path, totalSize, totalCount));
   }
   void OnGameZipGetInfoFail(const std::string& msg) override {
     Report(Code::Get_Game_Res_Info_Fail, msg);
@@ -118,12 +118,12 @@ class MyGameResListener final : public GameZipListener {
     Report(Code::Get_Game_Res_Download_List_Fail, msg);
   }
   void OnGameZipDownloadSuc(const std::string& path) override {
-    Report(Code::Game_Res_Download_Suc, Json{{"path", path}});
+    ReportJson(Code::Game_Res_Download_Suc, Json{{"path", path}});
   }
   void OnGameZipDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount,
                             int64_t totalCount, int64_t speed) override {
-    Report(Code::Game_Res_Downloading,
-           Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
+    ReportJson(Code::Game_Res_Downloading,
+               Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
   }
   void OnGameZipDownloadFail(const std::string& msg) override {
     Report(Code::Game_Res_Download_Fail, msg);
@@ -132,11 +132,11 @@ class MyGameResListener final : public GameZipListener {
     Report(Code::Game_Res_Unzip_Start, std::string("START_UNZIP"));
   }
   void OnResDecompressIng(int64_t decomSize, int64_t totalSize) override {
-    Report(Code::Game_Res_Unzip_Ing,
-           Json{{"decompressedSize", decomSize}, {"totalSize", totalSize}});
+    ReportJson(Code::Game_Res_Unzip_Ing,
+               Json{{"decompressedSize", decomSize}, {"totalSize", totalSize}});
   }
   void OnResDecompressSuc(const std::string& path) override {
-    Report(Code::Game_Res_Unzip_Suc, Json{{"path", path}});
+    ReportJson(Code::Game_Res_Unzip_Suc, Json{{"path", path}});
   }
   void OnResDecompressFail(const std::string& msg) override {
     Report(Code::Game_Res_Unzip_Fail, msg);
@@ -147,7 +147,7 @@ class MyDownloadListener final : public GameDownloadListener {
  public:
   void OnGetDownloadInfoSuc(const std::string& path, int64_t totalSize,
                             int64_t totalCount) override {
-    Report(Code::Get_Download_Info_Suc, Sizes(path, totalSize, totalCount));
+    ReportJson(Code::Get_Download_Info_Suc, Sizes(path, totalSize, totalCount));
   }
   void OnGetDownloadListFail(const std::string& msg) override {
     Report(Code::Get_Download_Info_List_Fail, msg);
@@ -156,11 +156,12 @@ class MyDownloadListener final : public GameDownloadListener {
     Report(Code::Get_Download_Info_Fail, msg);
   }
   void OnDownloadSuc(const std::string& path) override {
-    Report(Code::Download_Suc, Json{{"path", path}});
+    ReportJson(Code::Download_Suc, Json{{"path", path}});
   }
   void OnDownloading(int64_t downloadSize, int64_t totalSize, int64_t downloadCount,
                      int64_t totalCount, int64_t speed) override {
-    Report(Code::Download_Ing, Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
+    ReportJson(Code::Download_Ing,
+               Progress(downloadSize, totalSize, downloadCount, totalCount, speed));
   }
   void OnDownloadFail(const std::string& msg) override { Report(Code::Download_Fail, msg); }
 };

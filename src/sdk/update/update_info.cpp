@@ -45,7 +45,7 @@ bool ForceUpdateFound(Json& data) {
     Log::i("app need force update");
     data.erase("hot_update_list");
     data.erase("hot_update_url");
-    ReportToHub(1111, ToJsonText(data));
+    Report(1111, ToJsonText(data));
     return true;
   }
   Log::i("app not need force update");
@@ -146,10 +146,6 @@ std::optional<std::string> InstallHotVersion(const std::optional<std::string>& h
     Log::e("download patch failed: {}", error.what());
     return error.what();
   }
-}
-
-void ReportToHub(int32_t code, std::string_view text) {
-  PexaListenerHandler::Instance().OnResult(code, std::string(text));
 }
 
 }  // namespace Pexa::PexaSpace

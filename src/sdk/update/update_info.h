@@ -101,7 +101,4 @@ inline constexpr std::string_view kLocalHotVersionKey = "pexa-local-hot-version"
 // none when it was stored.
 std::optional<std::string> InstallHotVersion(const std::optional<std::string>& hotVer);
 
-// Reports a result to the SDK's result hub. Any thread.
-void ReportToHub(int32_t code, std::string_view text);
-
 }  // namespace Pexa::PexaSpace
