@@ -12,13 +12,14 @@
 #include "engine/host.h"
 #include "engine/runtime.h"
 #include "sdk/foundation/log.h"
+#include "sdk/foundation/log_checkpointer.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/sqlite_database.h"
 
 namespace Pexa::PexaSpace {
 
-// The connection and the stores made on it. They go at shutdown, since the next engine may have
-// another data folder.
+// The connection and the stores made on it, and the checkpoints of its log. They go at shutdown,
+// since the next engine may have another data folder.
 struct RecordStores {
   template <class Store>
   static Store& Make(std::unique_ptr<Store>& store, std::string_view made) {
@@ -33,24 +34,32 @@ struct RecordStores {
     hot_update.reset();
     game_download.reset();
     prefs.reset();
+    // The connection may still commit a batch as it closes, and tell the checkpoints of it.
     database.reset();
+    checkpointer.reset();
   }
 
   static SqliteDatabase& Database() {
     if (!database) {
-      database = std::make_unique<SqliteDatabase>(fs::path(PexaDBBase::GetCacheDir()) /
-                                                  PexaDBBase::_databaseName);
+      const fs::path file = fs::path(PexaDBBase::GetCacheDir()) / PexaDBBase::_databaseName;
+      auto opened = std::make_unique<SqliteDatabase>(file);
+      checkpointer = std::make_unique<LogCheckpointer>(file, checkpoint_pages);
+      opened->OnCommit([](int log_pages) { checkpointer->Committed(log_pages); });
+      database = std::move(opened);
       for (int i = 0; i < batch_depth; ++i) database->BeginBatch();
       Engine::AtShutdown([] { Close(); });
     }
     return *database;
   }
 
+  static inline std::unique_ptr<LogCheckpointer> checkpointer;
   static inline std::unique_ptr<SqliteDatabase> database;
   static inline std::unique_ptr<PexaPrefs> prefs;
   static inline std::unique_ptr<PexaHotUpdateDBUtl> hot_update;
   static inline std::unique_ptr<PexaGameDownloadDB> game_download;
   static inline int batch_depth = 0;
+  // As often as SQLite would checkpoint by itself.
+  static inline int checkpoint_pages = 1000;
 };
 
 namespace {
@@ -279,6 +288,8 @@ void PexaGameDownloadDB::DeleteAllInDir(std::string_view inputDir) {
 }
 
 void PexaGameDownloadDB::DeleteAll() { DBConnection.Run(R"(DELETE FROM "PexaGameDownloadBean")"); }
+
+void SetRecordCheckpointPages(int pages) { RecordStores::checkpoint_pages = pages; }
 
 // Batches.
 

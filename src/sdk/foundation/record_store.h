@@ -7,7 +7,9 @@
 // earlier version keeps its rows and gets the columns it lacks. When making fails the error
 // reaches the caller and the next call tries again. The three stores share one connection. Every
 // operation throws IoError when the database fails (an unreadable file, a full disk, a damaged
-// database); values from outside are always bound as parameters, never spliced into SQL.
+// database); values from outside are always bound as parameters, never spliced into SQL. The
+// file's write-ahead log is copied back into it on a thread of the stores' own (see
+// log_checkpointer.h), so that no commit of the main thread waits for the disk.
 //
 // Main thread only.
 #pragma once
@@ -168,6 +170,10 @@ class PexaGameDownloadDB : public PexaDBBase {
   friend struct RecordStores;
   PexaGameDownloadDB();
 };
+
+// How many pages commits add to the log before it is copied into the file: 1,000 unless a test
+// that must see copies under way asks for fewer. The next connection takes it up. Main thread.
+void SetRecordCheckpointPages(int pages);
 
 // While one exists, everything the stores write shares one transaction, committed when the
 // outermost one ends: a poll that records many finished files pays for one commit, not one each.

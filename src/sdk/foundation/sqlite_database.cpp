@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/raii.h"
+#include "engine/console.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -113,6 +114,29 @@ void SqliteDatabase::EndBatch() {
   }
   sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   throw IoError("cannot commit the records: {}", reason);
+}
+
+void SqliteDatabase::OnCommit(CommitHandler committed) {
+  committed_ = std::move(committed);
+  // A log hook replaces SQLite's automatic checkpoint.
+  sqlite3_wal_hook(
+      connection_.get(),
+      [](void* database, sqlite3*, const char*, int log_pages) {
+        Engine::LogErrors([&] { static_cast<SqliteDatabase*>(database)->committed_(log_pages); });
+        return SQLITE_OK;
+      },
+      this);
+}
+
+std::optional<int> SqliteDatabase::Checkpoint() {
+  int log_pages = 0;
+  const int code = sqlite3_wal_checkpoint_v2(connection_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             &log_pages, nullptr);
+  if (code == SQLITE_BUSY) return std::nullopt;
+  if (code != SQLITE_OK) {
+    throw IoError("cannot checkpoint {}: {}", file_.string(), sqlite3_errmsg(connection_.get()));
+  }
+  return log_pages;
 }
 
 sqlite3_stmt* SqliteDatabase::Prepared(std::string_view sql) {

@@ -38,6 +38,8 @@ class SqlRow {
 class SqliteDatabase {
  public:
   using RowHandler = std::function<void(const SqlRow&)>;
+  // Told, after each commit, how many pages the write-ahead log holds.
+  using CommitHandler = std::function<void(int log_pages)>;
 
   // Opens the file for reading and writing, creating it when it is missing, and switches it to
   // write-ahead logging, in which a commit costs no sync of its own.
@@ -65,6 +67,17 @@ class SqliteDatabase {
   // IoError is thrown.
   void EndBatch();
 
+  // Takes the log's checkpoints out of this connection's commits: SQLite no longer copies the log
+  // back into the file by itself, whose syncs would stall the committing thread; `committed` is
+  // called on that thread after each commit and decides when another connection checkpoints.
+  void OnCommit(CommitHandler committed);
+
+  // Copies into the file what the log holds and no reader still needs, waiting for no writer or
+  // reader: the log is synced first and the file after, so a power cut in between loses nothing
+  // that was synced. Returns the pages that the log holds, or none when another checkpoint was
+  // under way.
+  std::optional<int> Checkpoint();
+
  private:
   using StatementHandle = std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)>;
 
@@ -76,6 +89,7 @@ class SqliteDatabase {
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection_;
   std::map<std::string, StatementHandle, std::less<>> statements_;
   int batch_depth_ = 0;
+  CommitHandler committed_;
 };
 
 }  // namespace Pexa::PexaSpace

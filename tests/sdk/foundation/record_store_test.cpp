@@ -210,6 +210,18 @@ TEST_F(RecordStoreTest, ABatchCommitsItsWritesOnceWhenTheOutermostOneEnds) {
   EXPECT_EQ(RowsSeenFromOutside("PexaPrefsBean"), 1);
 }
 
+TEST_F(RecordStoreTest, TheLogIsCopiedIntoTheFileOffTheMainThread) {
+  PexaHotUpdateDBUtl& records = PexaHotUpdateDBUtl::Instance();
+  const int64_t size = FileSize(DatabaseFile()).value_or(0);
+  const std::string extra(4000, 'x');
+  for (int batch = 0; batch < 150; ++batch) {
+    const RecordBatch records_of_a_poll;
+    for (int i = 0; i < 10; ++i) records.Insert(fmt::format("f{}-{}", batch, i), "m", 1, extra);
+  }
+  WaitUntil([&] { return FileSize(DatabaseFile()).value_or(0) > size + 1'000'000; });
+  EXPECT_EQ(records.QueryAllOnlyName().size(), 1500u);
+}
+
 TEST_F(RecordStoreTest, AStoreThatCannotBeMadeIsTriedAgainOnTheNextUse) {
   Testing::PutFile(DataFolder() / "PexaGameDB", "a file where the folder belongs");
   EXPECT_THROW(PexaPrefs::Instance(), IoError);

@@ -103,6 +103,8 @@ class SurviveTest : public UpdateTest {
   SurviveTest() {
     if (const char* data = std::getenv("PEXA_SURVIVE_DATA")) {
       host.info.persistent_data_folder = data;
+      // A child checkpoints its records after every commit, so that kills land in checkpoints too.
+      SetRecordCheckpointPages(1);
     }
   }
   ~SurviveTest() override { SetFileFaultHook(nullptr); }
