@@ -29,3 +29,11 @@ function(pexa_library name)
   target_link_libraries(pexa_${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   pexa_configure(pexa_${name})
 endfunction()
+
+# For a target that compiles Asio's code. ThreadSanitizer does not model Asio's memory fences, and
+# GCC warns of each; the scheduler's mutex orders the handlers.
+function(pexa_compiles_asio target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND "${CMAKE_CXX_FLAGS_DEBUG}" MATCHES "sanitize=thread")
+    target_compile_options(${target} PRIVATE -Wno-tsan)
+  endif()
+endfunction()
