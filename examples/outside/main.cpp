@@ -22,35 +22,9 @@
 #include "engine/deployment_settings.h"
 #include "engine/headless_host.h"
 #include "engine/runtime.h"
+#include "item_config.h"
 #include "net/connect_manager.h"
 #include "net/tcp_socket.h"
-
-namespace Game {
-using namespace Pexa;
-using namespace Pexa::QuolvanCore;
-
-enum class Quality { Common = 1, Rare = 2, Epic = 3 };
-BOOST_DESCRIBE_ENUM(Quality, Common, Rare, Epic)
-
-struct ItemConfig : Config {
-  static void Describe(ClassBuilder<ItemConfig>& type) {
-    type.Name("Game.ItemConfig").Module("game").Base<Config>();
-    type.Field("price", &ItemConfig::price, Readonly(), ConfigCommentAttribute("价格"));
-    type.Field("quality", &ItemConfig::quality, Readonly());
-    type.Field("rewards", &ItemConfig::rewards, Readonly());
-    type.Field("icons", &ItemConfig::icons, Readonly(), ConfigAssetAttribute());
-    type.Field("power", &ItemConfig::power, Readonly());
-    type.Field("curve", &ItemConfig::curve, Readonly());
-  }
-
-  int32_t price = 0;
-  Quality quality = Quality::Common;
-  std::vector<std::vector<int32_t>> rewards;
-  std::vector<std::string> icons;
-  double power = 0;
-  std::shared_ptr<const ConfigLevelVar> curve;  // a row of another table
-};
-}  // namespace Game
 
 namespace {
 
