@@ -110,7 +110,7 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
   EXPECT_EQ(Update(), std::vector{Result(1903, "未获取大小包信息")});
 
   ServeInfo(Json::object());
-  EXPECT_EQ(Inform(), std::vector{Result(1802, "GET_GAME_ZIP_UPDATE_INFO_FAILED")});
+  EXPECT_EQ(Inform(), std::vector{Result(1802, "获取资源包信息失败")});
 
   ServeServers(Json::array());
   EXPECT_EQ(Inform(),
@@ -122,6 +122,12 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
 
   server.On("/info", StandIn::Reply{.body = "", .status = 503});
   EXPECT_THAT(Codes(Inform()), ElementsAre(1802));
+
+  // A package list without one readable line is no list.
+  Serve(kFolder + "list.settings", "<html><body>Not Found</body></html>\n");
+  ServeServers({server.Url("/c1")});
+  EXPECT_EQ(Inform(), std::vector{Result(1802, "list.setting 文件错误")});
+  EXPECT_EQ(Update(), std::vector{Result(1903, "解析文件异常")});
 }
 
 TEST_F(GameZipSDKTest, EachAnswerReplacesTheServers) {

@@ -28,6 +28,37 @@ TEST_F(UpdateListTest, ReadsEachLayoutAndSkipsBadLines) {
               ElementsAre(Field(&ListEntry::name, "a")));
 }
 
+TEST_F(UpdateListTest, AListWithLinesButNoneReadableIsNoEmptyList) {
+  for (const std::string empty : {"", "\n", "\r\n\r\n", "\xEF\xBB\xBF"}) {
+    EXPECT_THAT(ParseList(empty, kMd5NameSize), ::testing::IsEmpty());
+  }
+  struct Case {
+    std::string text;
+    const ListLayout& layout;
+  };
+  for (const Case& test :
+       {Case{"<html>\n<body>Not Found</body>\n", kMd5NameSize}, Case{"x|m|a.txt|5\n", kMd5NameSize},
+        Case{"m|a.txt|5\n", kTaggedMd5NameSize},
+        Case{"x|m|a.txt|5k\nx|m|b.txt|\n", kTaggedMd5NameSize}}) {
+    SCOPED_TRACE(test.text);
+    EXPECT_THROW(ParseList(test.text, test.layout), UnreadableList);
+  }
+}
+
+TEST_F(UpdateListTest, EachPartOfAListedNameIsEscapedOnce) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.txt", "/a.txt"},
+      {"ui/a b.png", "/ui/a%20b.png"},
+      {"x#1?v=2.txt", "/x%231%3fv%3d2.txt"},
+      {"lit%20.txt", "/lit%2520.txt"},
+      {"dir\\ü+.txt", "/dir/%c3%bc%2b.txt"},
+      {"a~(b)-c_d.e", "/a~(b)-c_d.e"},
+  };
+  for (const auto& [name, path] : cases) {
+    EXPECT_EQ(ListedNameUrl("http://cdn/v1", name), "http://cdn/v1" + path) << name;
+  }
+}
+
 TEST_F(UpdateListTest, TheLastLineOfANameWinsAtThePlaceOfTheFirst) {
   const std::vector<ListEntry> entries =
       LastOfEachName(ParseList("1|a|1\n2|b|2\n3|a|3\n", kMd5NameSize));
