@@ -168,13 +168,7 @@ std::optional<std::vector<DownloadBean>> ParseListSetting() {
     Log::i("list.setting is not exist,so do not need download patch");
     return std::nullopt;
   }
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : ParseList(ReadFile(path), kTaggedMd5NameSize)) {
-    if (std::optional<DownloadBean> bean = ToBean(entry, GetDownloadUrl(entry.name), *folder)) {
-      beans.push_back(std::move(*bean));
-    }
-  }
-  return beans;
+  return ToBeans(ParseList(ReadFile(path), kTaggedMd5NameSize), GetDownloadUrl, *folder);
 }
 
 std::vector<DownloadBean> GetNeedDownloadPatch() {

@@ -177,14 +177,7 @@ std::optional<std::vector<DownloadBean>> ParseListSetting() {
     Log::i("list.setting is not exist,so do not need download patch");
     return std::nullopt;
   }
-  const std::string cacheDir = GetCacheDir();
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : ParseList(ReadFile(path), kTaggedMd5NameSize)) {
-    if (std::optional<DownloadBean> bean = ToBean(entry, GetPatchUrl(entry.name), cacheDir)) {
-      beans.push_back(std::move(*bean));
-    }
-  }
-  return beans;
+  return ToBeans(ParseList(ReadFile(path), kTaggedMd5NameSize), GetPatchUrl, GetCacheDir());
 }
 
 std::vector<DownloadBean> GetNeedDownloadPatch() {

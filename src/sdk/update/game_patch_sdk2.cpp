@@ -215,14 +215,10 @@ std::string GetPackageListPath() {
 namespace {
 
 std::vector<DownloadBean> Beans(const std::vector<ListEntry>& entries, bool iscdn, bool ispath) {
-  const std::string folder = ispath ? GetCacheDir() : std::string();
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : entries) {
-    std::optional<DownloadBean> bean =
-        ToBean(entry, iscdn ? GetPatchUrl(entry.name) : std::string(), folder);
-    if (!bean) continue;
-    if (!ispath) bean->localPath.clear();
-    beans.push_back(std::move(*bean));
+  std::vector<DownloadBean> beans = ToBeans(entries, iscdn ? NameUrl(GetPatchUrl) : NameUrl(),
+                                            ispath ? GetCacheDir() : std::string());
+  if (!ispath) {
+    for (DownloadBean& bean : beans) bean.localPath.clear();
   }
   return beans;
 }

@@ -126,14 +126,9 @@ std::optional<std::vector<DownloadBean>> GameZipCache::ParseListSetting() const 
     return std::nullopt;
   }
   try {
-    std::vector<DownloadBean> beans;
-    for (const ListEntry& entry :
-         ParseList(ReadFile(path), kTaggedMd5NameSize, "list.settings 解析出错")) {
-      if (std::optional<DownloadBean> bean = ToBean(entry, GetZipUrl(entry.name), cacheDir)) {
-        beans.push_back(std::move(*bean));
-      }
-    }
-    return beans;
+    return ToBeans(
+        ParseList(ReadFile(path), kTaggedMd5NameSize, "list.settings 解析出错"),
+        [this](std::string_view name) { return GetZipUrl(name); }, cacheDir);
   } catch (const std::exception& error) {
     Log::e(error.what());
     return std::nullopt;

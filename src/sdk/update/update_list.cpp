@@ -77,4 +77,21 @@ std::optional<DownloadBean> ToBean(const ListEntry& entry, std::string url,
   return DownloadBean(std::move(url), local->string(), entry.md5, entry.name, entry.size);
 }
 
+std::vector<DownloadBean> ToBeans(const std::vector<ListEntry>& entries, const NameUrl& urlOf,
+                                  const fs::path& folder) {
+  std::vector<DownloadBean> beans;
+  beans.reserve(entries.size());
+  for (const ListEntry& entry : entries) {
+    if (std::optional<DownloadBean> bean =
+            ToBean(entry, urlOf ? urlOf(entry.name) : std::string(), folder)) {
+      beans.push_back(std::move(*bean));
+    }
+  }
+  if (!entries.empty() && beans.empty()) {
+    Log::e("no name of the list stays inside its folder");
+    throw UnreadableList();
+  }
+  return beans;
+}
+
 }  // namespace Pexa::PexaSpace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,5 +65,12 @@ std::string ListedNameUrl(std::string_view folderUrl, std::string_view name);
 // The bean that fetches an entry from `url` into `folder`, with 3 retries; none when its name
 // would lead outside the folder.
 std::optional<DownloadBean> ToBean(const ListEntry& entry, std::string url, const fs::path& folder);
+
+// The beans of the entries in their order, each fetched from `urlOf(name)`, or from nowhere
+// without it, into `folder`; an entry whose name would lead outside the folder gives none. Throws
+// UnreadableList when there are entries and none of them gives a bean.
+using NameUrl = std::function<std::string(std::string_view name)>;
+std::vector<DownloadBean> ToBeans(const std::vector<ListEntry>& entries, const NameUrl& urlOf,
+                                  const fs::path& folder);
 
 }  // namespace Pexa::PexaSpace

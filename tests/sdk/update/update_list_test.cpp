@@ -90,6 +90,16 @@ TEST_F(UpdateListTest, ANameThatLeavesTheFolderGivesNoBean) {
   ASSERT_TRUE(bean);
   EXPECT_EQ(bean->localPath, "/data/cache/a/b.txt");
   EXPECT_EQ(bean->retryCount, 3);
+  // A list whose every name leaves the folder names no file.
+  const std::vector<ListEntry> leaving = {{"m", "../x", 1}, {"m", "/etc/x", 1}};
+  EXPECT_THROW(ToBeans(leaving, nullptr, "/data/cache"), UnreadableList);
+  std::vector<ListEntry> mixed = leaving;
+  mixed.push_back({"m", "ok.txt", 1});
+  const std::vector<DownloadBean> beans =
+      ToBeans(mixed, [](std::string_view name) { return "u/" + std::string(name); }, "/data/cache");
+  ASSERT_EQ(beans.size(), 1U);
+  EXPECT_EQ(beans[0].url, "u/ok.txt");
+  EXPECT_THAT(ToBeans({}, nullptr, "/data/cache"), ::testing::IsEmpty());
 }
 
 TEST_F(UpdateListTest, VersionsCompareByComponentsWithMissingOnesLowest) {
