@@ -65,6 +65,7 @@ TEST_F(GameZipSDKTest, FetchesAndExtractsEachPackageOnceAndAgainWhenItsMd5Change
   EXPECT_EQ(codes.front(), 1902);
   codes.erase(std::remove(codes.begin(), codes.end(), 1902), codes.end());
   EXPECT_THAT(codes, ElementsAre(1901, 2102, 2101));
+  EXPECT_THAT(results, ::testing::Contains(Result(2102, "开始解压资源")));
   EXPECT_EQ(Payload(results, 1901), Json({{"path", Cache()}}));
   EXPECT_EQ(Payload(results, 2101), Json({{"path", Cache()}}));
   EXPECT_EQ(ReadFile(Cache() + "res/pack1.zip.txt"), "a1");
