@@ -145,6 +145,14 @@ const ConfigManager::Variant* ConfigManager::FindBuilt(const Type& type, int64_t
   return found == variants->second.end() ? nullptr : &*found;
 }
 
+bool ConfigManager::HasBuilt(const Type& type, int64_t id, const VaryingKey& key) const {
+  try {
+    return FindBuilt(type, id, key) != nullptr;
+  } catch (const std::exception&) {
+    return false;  // a key class that is not described finds nothing
+  }
+}
+
 void ConfigManager::KeepBuilt(const Type& type, int64_t id, const VaryingKey& key,
                               std::shared_ptr<Config> row) {
   m_configDataDic[&type][id].push_back({key->GetHashCode(), key, std::move(row)});
@@ -170,8 +178,10 @@ ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& 
     if (plain) built_.Publish(*type, id, built->row);
     return built->row;
   };
-  if (ConfigPtr row = found()) return row;
+  // Finding a variant asks the key for its hash and equality, which fail for a key class that is
+  // not described; that is reported like a row that fails to build.
   try {
+    if (ConfigPtr row = found()) return row;
     if (binary_first) BinaryInfoChangeToDic(*type, id, key);
     StrInfoChangeToDic(*type, id, key);
     if (!IsExistConfigFromDic(*type, id, key)) return nullptr;
@@ -230,7 +240,7 @@ bool ConfigManager::IsExistConfigFromDic(const Type& configName, int64_t id, con
     if (id != 0) Debug("类名为", configName.full_name, "的配置表中不存在ID为", id, "的配置！");
     return false;
   }
-  if (FindBuilt(configName, id, Key(ex))) return true;
+  if (HasBuilt(configName, id, Key(ex))) return true;
   Debug("带附加参数的key值Config不存在！  configName = ", configName.full_name, " , id = ", id,
         " , key = ", Key(ex)->ToString());
   return false;

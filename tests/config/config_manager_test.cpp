@@ -1,5 +1,7 @@
 #include "config/config_manager.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "config_fixture.h"
@@ -73,6 +75,55 @@ TEST_F(ConfigManagerTest, ReportsWhatALookupDoesNotFind) {
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(9), nullptr);
   EXPECT_FALSE(store_->IsExistDic(TypeOf<ItemConfig>()));
   ConfigManager::IsDebug = true;
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
+// A key class that nobody described, and one whose field is a double.
+struct UnknownKey : VaryingExtension {
+  int32_t level = 1;
+};
+
+struct ScaleKey : VaryingExtension {
+  ScaleKey() = default;
+  explicit ScaleKey(double value) : scale(value) {}
+  static void Describe(ClassBuilder<ScaleKey>& type) {
+    type.Name("Game.ScaleKey").Module("game").Base<VaryingExtension>();
+    type.Field("scale", &ScaleKey::scale, Readonly());
+  }
+  double scale = 0;
+};
+
+TEST_F(ConfigManagerTest, LookupsWithAnyKeyNeverThrow) {
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
+  ASSERT_NE(store_->GetConfigFromDic<RewardConfig>(7), nullptr);
+  const auto unknown = std::make_shared<UnknownKey>();
+  for (int round = 0; round < 2; ++round) {
+    std::shared_ptr<const RewardConfig> row;
+    EXPECT_NO_THROW(row = store_->GetConfigFromDic<RewardConfig>(7, unknown));
+    EXPECT_EQ(row, nullptr);
+    EXPECT_NO_THROW(row = store_->GetCfg<RewardConfig>(7, unknown));
+    EXPECT_EQ(row, nullptr);
+  }
+  EXPECT_FALSE(store_->IsExistConfigFromDic<RewardConfig>(7, unknown));
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 4u) << "every lookup reports it";
+  for (const std::string& message : messages) {
+    EXPECT_THAT(message, ::testing::StartsWith("RewardConfig id: 7 parse error! Because "));
+  }
+}
+
+TEST_F(ConfigManagerTest, DoublesInAKeyAreEqualAsTheKeysHaveIt) {
+  RegisterTypes<ScaleKey>();
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto first = store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(nan));
+  ASSERT_NE(first, nullptr);
+  // Another NaN, of the other sign, is the same key.
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(-nan)), first);
+  const auto zero = store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(0.0));
+  EXPECT_NE(zero, first);
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(-0.0)), zero);
+  EXPECT_NE(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(1.0)), zero);
   EXPECT_THAT(Messages(), IsEmpty());
 }
 
