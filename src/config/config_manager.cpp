@@ -1,8 +1,11 @@
 #include "config/config_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <ranges>
+
+#include <pthread.h>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -14,6 +17,32 @@ namespace {
 // Building a row follows its references depth-first; past this many rows in the making a table
 // is taken to be broken rather than deep.
 constexpr size_t kDeepestChain = 1000;
+// Each row in the making takes about a kilobyte of the stack, and a thread's stack may be small
+// (a worker's on Android has 1 MiB): another row is begun only while this much of it is left,
+// room for the row's own cells, a message and the unwinding of the failure.
+constexpr uintptr_t kStackReserve = 64 * 1024;
+
+// The lowest address of the calling thread's stack, which grows down towards it.
+uintptr_t StackBottom() {
+  thread_local const uintptr_t bottom = [] {
+    pthread_attr_t attributes;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return uintptr_t{0};
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    return reinterpret_cast<uintptr_t>(low);
+  }();
+  return bottom;
+}
+
+// Whether the calling thread's stack has less than kStackReserve left. The frame's own address
+// is on the thread's stack, where a local may not be under AddressSanitizer.
+bool StackNearlyFull() {
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const uintptr_t bottom = StackBottom();
+  return bottom != 0 && (here < bottom || here - bottom < kStackReserve);
+}
 
 // A reference cycle, or a chain too deep to follow. It passes through the lookups of the rows in
 // the making, so that only the lookup that started the chain reports it.
@@ -81,6 +110,11 @@ ConfigManager::BuildGuard::BuildGuard(ConfigManager& store, const Type& type, in
   }
   if (store.building_.size() >= kDeepestChain) {
     throw ReferenceChainError("the references reach more than {} rows deep", kDeepestChain);
+  }
+  if (StackNearlyFull()) {
+    throw ReferenceChainError(
+        "the references reach {} rows deep, more than this thread's stack holds",
+        store.building_.size());
   }
   store.building_.push_back({&type, id, key.get()});
 }

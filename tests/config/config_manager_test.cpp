@@ -1,8 +1,10 @@
 #include "config/config_manager.h"
 
+#include <functional>
 #include <limits>
 
 #include <gmock/gmock.h>
+#include <pthread.h>
 
 #include "config_fixture.h"
 
@@ -219,6 +221,42 @@ TEST_F(ConfigManagerTest, FailsAReferenceCycleAndAChainTooDeep) {
   ASSERT_NE(deepest, nullptr);
   EXPECT_EQ(deepest->next->id, 999);
   EXPECT_NE(store_->GetConfigFromDic<LinkConfig>(1001), nullptr) << "the rest was built";
+}
+
+// Runs `work` on a thread of its own whose stack has `bytes`, and waits for it.
+void RunWithStack(size_t bytes, std::function<void()> work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(ConfigManagerTest, AChainTooDeepForTheThreadsStackFailsWithoutOverflowingIt) {
+  store_->ImportStrInfo<LinkConfig>(Chain(1000));
+  std::shared_ptr<const LinkConfig> deep;
+  std::shared_ptr<const LinkConfig> shallow;
+  RunWithStack(512 * 1024, [&] {
+    deep = store_->GetConfigFromDic<LinkConfig>(1000);
+    shallow = store_->GetConfigFromDic<LinkConfig>(20);
+  });
+  EXPECT_EQ(deep, nullptr);
+  ASSERT_NE(shallow, nullptr);
+  EXPECT_EQ(shallow->next->id, 19);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0], ::testing::StartsWith("LinkConfig id: 1000 parse error! Because "));
+  EXPECT_THAT(messages[0], ::testing::EndsWith("more than this thread's stack holds"));
+  // The main thread's stack holds the whole chain.
+  const auto last = store_->GetConfigFromDic<LinkConfig>(1000);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->next->id, 999);
 }
 
 struct Gem : Config {
