@@ -22,26 +22,35 @@ constexpr size_t kDeepestChain = 1000;
 // room for the row's own cells, a message and the unwinding of the failure.
 constexpr uintptr_t kStackReserve = 64 * 1024;
 
-// The lowest address of the calling thread's stack, which grows down towards it.
-uintptr_t StackBottom() {
-  thread_local const uintptr_t bottom = [] {
+// The calling thread's stack, which grows down from `top` towards `bottom`; empty when the
+// system does not say.
+struct StackRange {
+  uintptr_t bottom = 0;
+  uintptr_t top = 0;
+};
+
+StackRange ThreadStack() {
+  thread_local const StackRange range = [] {
     pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return StackRange{};
     void* low = nullptr;
     size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return uintptr_t{0};
-    pthread_attr_getstack(&attributes, &low, &size);
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
     pthread_attr_destroy(&attributes);
-    return reinterpret_cast<uintptr_t>(low);
+    if (!known) return StackRange{};
+    const auto bottom = reinterpret_cast<uintptr_t>(low);
+    return StackRange{bottom, bottom + size};
   }();
-  return bottom;
+  return range;
 }
 
 // Whether the calling thread's stack has less than kStackReserve left. The frame's own address
-// is on the thread's stack, where a local may not be under AddressSanitizer.
+// is on the thread's stack, where a local may not be under AddressSanitizer; code that runs on a
+// stack of its own making is not judged.
 bool StackNearlyFull() {
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  const uintptr_t bottom = StackBottom();
-  return bottom != 0 && (here < bottom || here - bottom < kStackReserve);
+  const StackRange stack = ThreadStack();
+  return here >= stack.bottom && here < stack.top && here - stack.bottom < kStackReserve;
 }
 
 // A reference cycle, or a chain too deep to follow. It passes through the lookups of the rows in
