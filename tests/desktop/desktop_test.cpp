@@ -601,6 +601,8 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
 
   SendWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 540, 960);
   EXPECT_TRUE(host.Screen().IsPortrait());
+  // A window has no notch: its safe area is all of it.
+  EXPECT_EQ(host.SafeArea(), (Engine::ScreenRect{.width = 540, .height = 960}));
   const Picture portrait = Shot("window-portrait");
   EXPECT_EQ(portrait.Width(), 540);
   // 540 of 1280 units wide: the button's 240 come to about 101 pixels.
