@@ -327,7 +327,7 @@ void CheckCompletion() {
 }
 
 void FinishDevice(DeviceInfo record) {
-  record.homeHeight = 0;  // the safe area starts at the screen's edge on these hosts
+  record.homeHeight = Truncate<int32_t>(Engine::GetHost().SafeArea().y);
   DeviceInfo::Instance() = record;
   State().notchInitDone = true;
   CheckCompletion();

@@ -141,7 +141,7 @@ void WechatGameApp::LoadJsExtraData(AppStartupProcesser& step) {
   if (IsSet(options.ssLog)) mSDKConfig->taConfig.enableLog = IsTrue(options.ssLog);
   if (IsSet(options.ssl)) mWechatConfig->ssl = IsTrue(options.ssl);
   if (!options.logLevel.empty() && !SetLogLevelByName(options.logLevel)) {
-    Log::Warning("WechatGameApp.LoadJsExtraData, unknown logLevel: ", options.logLevel);
+    Log::Warning("WechatGameApp.LoadJsExtraData, unknown logLevel: " + options.logLevel);
   }
   step.Complete();
 }

@@ -100,6 +100,8 @@ TEST_F(SdkBridgeTest, LogLinesMaskTokensAndTheGameLoginQuery) {
 }
 
 TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
+  // A home indicator keeps the bottom 34.9 pixels of the screen.
+  host.safe_area = {.x = 0, .y = 34.9F, .width = 1280, .height = 685.1F};
   int done = 0;
   std::vector<std::string> failures;
   SDKManager::Init(false, [&] { ++done; }, [&](std::string text) { failures.push_back(text); });
@@ -109,7 +111,7 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
   EXPECT_TRUE(failures.empty());
   EXPECT_THAT(SDKManager::initExtraData, HasSubstr("notice"));
   ASSERT_TRUE(DeviceInfo::Instance());
-  EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 0);
+  EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 34);
 
   // Scripts read the same records, and the bridge's codes.
   StepUntil([] { return AppInfo::Instance().has_value(); });
@@ -118,7 +120,7 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
                                DeviceInfo.GetOrNewInstance().deviceScore, eBIStepEx.Startup,
                                GameSDKCode.LuaInitFinish}, " ")
     assert(seen == ")" +
-                AppInfo::Instance()->channelId + " 0 " +
+                AppInfo::Instance()->channelId + " 34 " +
                 std::to_string(DeviceInfo::Instance()->deviceScore) + R"( -1995 51", seen)
   )"),
             "");

@@ -291,5 +291,26 @@ TEST_F(StartupTest, MalformedLaunchDataKeepsWhatWasRead) {
   EXPECT_EQ(host.Logged("GameApp.JsExtraData.ParseData, Error"), 1);
 }
 
+// Each line is one message, its texts in place: no part of it is joined on with a comma.
+TEST_F(StartupTest, LaunchDataLinesReadAsTheyAreWritten) {
+  app->jsExtraDataText = R"({"logLevel": "Loud"})";
+  Start();
+  Step();
+  SdkExtraData data;
+  data.ParseInitData(R"({"query": "a=1"})");
+  data.ParseInitData("[]");
+  data.ParseData(R"({"tishen": "1"})");
+  const std::string lines[] = {
+      R"(GameApp.JsExtraData.ParseData, extraData = {"logLevel": "Loud"})",
+      "WechatGameApp.LoadJsExtraData, unknown logLevel: Loud",
+      R"(GameApp.SdkExtraData.ParseInitData, extraData = {"query": "a=1"})",
+      "GameApp.SdkExtraData.ParseInitData Ok, initQuery = a=1",
+      "GameApp.SdkExtraData.ParseInitData, extraData = []",
+      "GameApp.SdkExtraData.ParseInitData, Error : [], initQuery = a=1",
+      R"(GameApp.SdkExtraData.ParseData, extraData = {"tishen": "1"})",
+  };
+  for (const std::string& line : lines) EXPECT_EQ(host.Logged(line), 1) << line;
+}
+
 }  // namespace
 }  // namespace Pexa::App

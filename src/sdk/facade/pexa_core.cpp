@@ -223,8 +223,8 @@ void PexaCore::RequestChannelExtra() {
           const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
           if (!bean.IsSuccess())
             return Report(PexaSDKCode::Get_Init_Extra_Data_Fail, bean.GetMsg());
-          Report(PexaSDKCode::Get_Init_Extra_Data_Suc,
-                 ToJsonText(bean.GetData().value_or(Json::object())));
+          // An answer without a data object has none: its text is "null".
+          Report(PexaSDKCode::Get_Init_Extra_Data_Suc, ToJsonText(bean.GetData().value_or(Json())));
         } catch (const std::exception& error) {
           Log::e(error.what());
           Report(PexaSDKCode::Get_Init_Extra_Data_Fail, error.what());

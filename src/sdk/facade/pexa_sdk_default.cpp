@@ -29,7 +29,8 @@ namespace {
 constexpr std::string_view kAutoLoginKey = "QV_AUTO_LOGIN";
 constexpr std::string_view kReportSuc = "提交游戏数据成功！";
 
-std::string Text(const OptionalText& value) { return value.value_or("null"); }
+// A field that holds no text adds nothing to a line.
+std::string Text(const OptionalText& value) { return value.value_or(""); }
 
 // "Label=value" for each field of the role, each followed by the separator.
 std::string RoleFields(const PexaRoleInfo& role, char separator) {

@@ -120,6 +120,18 @@ TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
   Advance(1.1);
   PexaSpace::PexaSDK::GetInitExtraData();
   EXPECT_EQ(Await(2202), "无");
+
+  // Data that is no object is none.
+  listener->TakeFresh();
+  for (const char* answer :
+       {R"({"status":1,"msg":"","data":[1]})", R"({"status":1,"msg":"","data":null})"}) {
+    server.On("/channel_extra_url", StandIn::Reply{.body = answer});
+    Advance(1.1);
+    PexaSpace::PexaSDK::GetInitExtraData();
+    StepUntil([this] { return listener->HasFresh({2201, 2202}); });
+    EXPECT_THAT(listener->TakeNext({2201, 2202}), ::testing::Optional(Pair(2201, "null")))
+        << answer;
+  }
 }
 
 TEST_F(DefaultChannelTest, ExtensionFunctionsAnswerWithTheMock) {
@@ -312,12 +324,22 @@ TEST_F(DefaultPayTest, InDebugModeThePayPanelShowsTheOrder) {
   channel.Pay(pay, {{"price", "648"}, {"name", "钻石"}});
   Step();
   const std::string shown = Visible<Engine::Text>("PayPanel/TextPanel/Text").text;
-  EXPECT_THAT(shown, HasSubstr("OrderId=o-1\nPrice=648\n"));
-  EXPECT_THAT(shown, HasSubstr("角色信息如下：\nRoleId=null\nRoleLevel=null\nRoleName=阿青\n"));
+  // A field that holds nothing shows as nothing.
+  EXPECT_THAT(shown, HasSubstr("OrderId=o-1\nPrice=648\nProductId=\nProductName=钻石\n"));
+  EXPECT_THAT(shown, HasSubstr("角色信息如下：\nRoleId=\nRoleLevel=\nRoleName=阿青\n"));
   Visible<Engine::Button>("PayPanel/PayConfirm").Click();
   EXPECT_EQ(AwaitAtHub(121), "PAY_SUC");
   Step();
   EXPECT_EQ(Engine::FindObject("PayPanel"), nullptr);
+}
+
+TEST_F(DefaultPayTest, ARoleReportGoesToTheConsoleAndSucceeds) {
+  pay.RoleInfo->MoneyNum = 30;
+  channel.ReportRoleInfoToChannel(*pay.RoleInfo);
+  EXPECT_EQ(AwaitAtHub(1601), "提交游戏数据成功！");
+  EXPECT_EQ(host.Logged("您正在进行数据提交，数据内容：RoleId= RoleLevel= RoleName=阿青 ServerId= "
+                        "ServerName= VipLevel=0 Power=0 CreateRoleTime= Extra= MoneyNum=30 "),
+            1);
 }
 
 TEST(DefaultSDKImpPrice, FenBecomeYuanWithoutTrailingZeros) {
