@@ -267,9 +267,10 @@ TEST(FrameworkLogWithoutAnEngine, WritesToStandardErrorAsFrameZero) {
   Log::Info("late", 2);
   std::thread([] { Log::Error("from a worker"); }).join();
   const std::string written = ::testing::internal::GetCapturedStderr();
-  EXPECT_THAT(written, MatchesRegex("\\[[0-9:]{8} [0-9]{3}\\] \\[0\\] <color=#5FA1E3>Info:late,2</color>\n"
-                                    "error: \\[[0-9:]{8} [0-9]{3}\\] \\[0\\] "
-                                    "<color=#E53D3D>Error:from a worker</color>\n"));
+  EXPECT_THAT(written,
+              MatchesRegex("\\[[0-9:]{8} [0-9]{3}\\] \\[0\\] <color=#5FA1E3>Info:late,2</color>\n"
+                           "error: \\[[0-9:]{8} [0-9]{3}\\] \\[0\\] "
+                           "<color=#E53D3D>Error:from a worker</color>\n"));
 }
 
 // A short line to a sink that keeps nothing allocates nothing: the console sink is made once.
