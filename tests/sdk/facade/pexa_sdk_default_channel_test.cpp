@@ -110,14 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Every Init ends in one 101 or 102: a retry after a failed init request asks again, and an Init
 // after a success answers at once with the same launch data.
 TEST_F(DefaultChannelTest, EveryInitAnswersOnceAndARetryAsksAgain) {
+  const std::string address = server.Url(kInitPath);
   server.On(std::string(kInitPath), StandIn::Reply{.status = 500});
-  Start();
+  Start(address);
   server.On(std::string(kInitPath),
             [this](const StandIn::Request&) { return StandIn::Reply{.body = initAnswer}; });
-  PexaSpace::PexaSDK::Init(false, "");
+  PexaSpace::PexaSDK::Init(false, address);
   const std::string launch = Await(101);
   EXPECT_THAT(launch, HasSubstr(R"("notice":"hi")"));
-  PexaSpace::PexaSDK::Init(false, "");
+  PexaSpace::PexaSDK::Init(false, address);
   StepUntil([this] { return listener->Results().size() == 3; });
   Step(10);
 
