@@ -99,7 +99,7 @@ TEST_F(SdkBridgeTest, ProgressStaysUntilTheHotUpdateEndsAndARefusalClearsTheGrou
 // update runs; a start that the update refuses fails only itself, even while the information is
 // under way.
 TEST_F(SdkBridgeTest, EachHotUpdateRequestKeepsItsOwnCallbacks) {
-  Start();
+  Start(server.Url(kInitPath));
   PexaSpace::PexaSDK::SetListener(std::make_shared<SDKListenerBridge>());
   const std::string content = "print('v7')";
   server.On("/cdn/main.lua", StandIn::Reply{.body = content, .stall_after = 2});
