@@ -15,6 +15,7 @@
 #include "core/framework_log.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "engine/runtime.h"
 #include "sdk/core/pexa_codes.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/facade/pexa_sdk.h"
@@ -489,6 +490,8 @@ void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std:
   }
   State() = StartState{
       .initCallback = std::move(onComplete), .failCallback = std::move(onFail), .running = true};
+  // A start that the engine's end interrupts is over: the next engine may start again.
+  if (Engine::IsRunning()) Engine::AtShutdown([] { State() = StartState(); });
   logEnable = sdkLog;
   // An error thrown on the way, here or in a later answer's step, fails the start as 102 does.
   const SDKProxy::Callback on_init = Guarded([](const std::string& text) {
