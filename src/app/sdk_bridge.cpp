@@ -77,8 +77,8 @@ std::string_view CodeName(int32_t code) {
   return "";
 }
 
-// One code of one request. Answering it removes the codes of its group that belong to the same
-// request, so that requests that share a code keep their own callbacks.
+// One code of one request. Answering it removes its group, and of a code that its own request
+// holds only that request's entries, so that requests that share a code keep their own callbacks.
 struct Entry {
   SDKProxy::Callback callback;
   std::vector<int32_t> removes;
