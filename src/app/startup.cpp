@@ -67,11 +67,11 @@ void WechatGameApp::Init(LaunchConfigGroup confs, Callback onInit, Callback onSh
   on_show_tips_ = std::move(onShowTips);
   Log::Info("WechatGameApp.Init");
   Log::Info("WechatGameApp.LoadLauncherConfs");
-  mWechatConfig = &config_group_.Require<WechatConfig>();
-  mSDKConfig = &config_group_.Require<SDKConfig>();
-  mResConfig = &config_group_.Require<ResConfig>();
-  mWebRequestConfig = &config_group_.Require<WebRequestConfig>();
-  mDebugConfig = &config_group_.Require<DebugConfig>();
+  mWechatConfig = config_group_.Require<WechatConfig>();
+  mSDKConfig = config_group_.Require<SDKConfig>();
+  mResConfig = config_group_.Require<ResConfig>();
+  mWebRequestConfig = config_group_.Require<WebRequestConfig>();
+  mDebugConfig = config_group_.Require<DebugConfig>();
   StartTask(Sequence());
 }
 

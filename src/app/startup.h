@@ -103,11 +103,12 @@ class WechatGameApp final : public Engine::Component {
   std::string jsExtraDataText;
 
   LaunchConfigGroup& mConfigGroup() { return config_group_; }
-  WechatConfig* mWechatConfig = nullptr;
-  SDKConfig* mSDKConfig = nullptr;
-  ResConfig* mResConfig = nullptr;
-  WebRequestConfig* mWebRequestConfig = nullptr;
-  DebugConfig* mDebugConfig = nullptr;
+  // The group's configurations, shared with it; null until Init.
+  std::shared_ptr<WechatConfig> mWechatConfig;
+  std::shared_ptr<SDKConfig> mSDKConfig;
+  std::shared_ptr<ResConfig> mResConfig;
+  std::shared_ptr<WebRequestConfig> mWebRequestConfig;
+  std::shared_ptr<DebugConfig> mDebugConfig;
   JsExtraData mJsExtraData;
   SdkExtraData mSdkExtraData;
 

@@ -62,13 +62,13 @@ TEST_F(StartupTest, LaunchJsonFillsConfigsByClassAndFieldName) {
   LaunchConfigGroup group = LaunchConfigGroup::FromJson(ParseJson(R"({
     "SDKConfig": {"domain": "http://127.0.0.1:1", "channelId": "7", "taConfig": {"appId": "ta"}},
     "ResConfig": {"type": "AssetBundle", "assetBundleOffset": 18446744073709551615}})"));
-  const SDKConfig& sdk = group.Require<SDKConfig>();
+  const SDKConfig& sdk = *group.Require<SDKConfig>();
   EXPECT_EQ(sdk.domain, "http://127.0.0.1:1");
   EXPECT_EQ(sdk.taConfig.appId, "ta");
   EXPECT_TRUE(sdk.taConfig.appShow);
-  EXPECT_EQ(group.Require<ResConfig>().type, LoadType::AssetBundle);
-  EXPECT_EQ(group.Require<ResConfig>().assetBundleOffset, UINT64_MAX);
-  EXPECT_FALSE(group.Require<DebugConfig>().uiEnable);
+  EXPECT_EQ(group.Require<ResConfig>()->type, LoadType::AssetBundle);
+  EXPECT_EQ(group.Require<ResConfig>()->assetBundleOffset, UINT64_MAX);
+  EXPECT_FALSE(group.Require<DebugConfig>()->uiEnable);
   EXPECT_EQ(group.confs.size(), 5u);
 
   EXPECT_THROW(LaunchConfigGroup::FromJson(ParseJson(R"({"Nothing": {}})")), ArgumentError);

@@ -180,8 +180,11 @@ void DefaultSDKImp::Init() {
   callbacks.onLoginFail = [](const std::string& msg) {
     PexaSDKBridge::OnPCResult(PexaSDKCode::Login_Fail, msg);
   };
+  // The module reports its start only the first time, and a channel answers every start.
+  const bool started = QVSDKSpace::QVSDK::GetInstance().isInited;
   QVSDKSpace::QVSDKInterface::Instance().init(PexaSDKDefault::kAccountPid, "",
                                               std::move(callbacks));
+  if (started) PexaSDKBridge::OnPCResult(PexaSDKCode::Init_Suc, "INIT_SUC");
 }
 
 void DefaultSDKImp::Login() {

@@ -57,7 +57,6 @@ TEST_F(DefaultChannelTest, InitAtAGivenAddress) {
   EXPECT_TRUE(server.Requests(kInitPath).empty());
 }
 
-// Each case in a process of its own: the account module reports its initialisation only once.
 struct FailedInit {
   const char* name;
   std::function<StandIn::Reply(Json answer)> reply;
@@ -107,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "INIT_FAIL"},
         FailedInit{"Unreachable", [](Json) { return StandIn::Reply{.status = 500}; }, "INIT_FAIL"}),
     [](const ::testing::TestParamInfo<FailedInit>& info) { return std::string(info.param.name); });
+
+// Every Init ends in one 101 or 102: a retry after a failed init request asks again, and an Init
+// after a success answers at once with the same launch data.
+TEST_F(DefaultChannelTest, EveryInitAnswersOnceAndARetryAsksAgain) {
+  const std::string address = server.Url(kInitPath);
+  server.On(std::string(kInitPath), StandIn::Reply{.status = 500});
+  Start(address);
+  server.On(std::string(kInitPath),
+            [this](const StandIn::Request&) { return StandIn::Reply{.body = initAnswer}; });
+  PexaSpace::PexaSDK::Init(false, address);
+  const std::string launch = Await(101);
+  EXPECT_THAT(launch, HasSubstr(R"("notice":"hi")"));
+  PexaSpace::PexaSDK::Init(false, address);
+  StepUntil([this] { return listener->Results().size() == 3; });
+  Step(10);
+
+  EXPECT_THAT(listener->Results(),
+              ElementsAre(Pair(102, Local("INIT_FAIL")), Pair(101, launch), Pair(101, launch)));
+  EXPECT_EQ(server.Requests(kInitPath).size(), 2U);
+  EXPECT_EQ(PexaSDKUrls::Get_Server_Status_Url, server.Url("/server_url"));
+}
 
 TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
   Start();
