@@ -158,10 +158,12 @@ void WechatGameApp::InitSdk(AppStartupProcesser& step) {
     return;
   }
   // The step belongs to this component's list, so a callback that runs after the component's
-  // end must do nothing.
-  AppStartupProcesser* pending = &step;
+  // end, or after the list was made again, must do nothing.
   sdkStarter(mSDKConfig->logEnable,
-             Engine::WhileAlive(*this, [this, pending] { InitBySdk(*pending); }),
+             Engine::WhileAlive(*this,
+                                [this, pending = step.Handle()] {
+                                  if (const auto live = pending.lock()) InitBySdk(*live);
+                                }),
              Engine::WhileAlive(*this, on_fail));
 }
 

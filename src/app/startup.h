@@ -36,6 +36,10 @@ class AppStartupProcesser {
 
   void Complete() { IsCompleted = true; }
 
+  // The step for work that may outlive it, such as a task or a callback: it locks to the step
+  // while the step lives, and to null once it is gone.
+  std::weak_ptr<AppStartupProcesser> Handle() const { return self_; }
+
   bool IsCompleted = false;
   Action mAction;
 
@@ -45,6 +49,8 @@ class AppStartupProcesser {
 
  private:
   std::string action_name_;
+  // Owns nothing; it only tells the handles whether the step lives.
+  std::shared_ptr<AppStartupProcesser> self_{this, [](AppStartupProcesser*) {}};
 };
 
 using StartupSteps = std::vector<std::unique_ptr<AppStartupProcesser>>;
