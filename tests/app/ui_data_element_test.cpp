@@ -84,6 +84,19 @@ TEST_F(UIDataElementTest, SubViewsThatListEachOtherRaiseAnError) {
   EXPECT_EQ(Run("return 1 + 1"), "2");
 }
 
+TEST_F(UIDataElementTest, AFailingTableWriteReachesTheScriptWithItsMessage) {
+  element.AddObject(&SceneObject::Create("Title", &view));
+  EXPECT_EQ(Run(R"(
+    local strict = setmetatable({}, {__newindex = function(_, key)
+      error("no new field " .. key, 2)
+    end})
+    local ok, message = pcall(UIDataElement.TryBindToLuaTable, Engine.Find("Shop"), strict)
+    return tostring(ok) .. ": " .. tostring(message)
+  )"),
+            "false: UIDataElement.TryBindToLuaTable: no new field Title");
+  EXPECT_EQ(Run("return 1 + 1"), "2");
+}
+
 TEST_F(UIDataElementTest, AnElementWithoutAListOrATableIsAnError) {
   SceneObject& bare = SceneObject::Create("Bare");
   bare.Add<UIDataElement>();
@@ -121,6 +134,7 @@ TEST_F(UIDataElementTest, ATemplateListsItsElementsByPath) {
     "components": {"UIDataElement": {"elements": [
       {"name": "Close", "path": "Top/Close", "component": "Button"},
       {"path": "Top"},
+      {"name": "Self", "path": ""},
       {"name": "Slot", "path": "Slot", "component": "UIDataElement"}]}},
     "children": {
       "Top": {"children": {"Close": {"components": {"Button": {}}}}},
@@ -132,9 +146,9 @@ TEST_F(UIDataElementTest, ATemplateListsItsElementsByPath) {
   EXPECT_EQ(Run(R"(
     local t = {}
     UIDataElement.TryBindToLuaTable(Engine.Find("Bag"), t)
-    return tostring(t.Close.interactable) .. t.Top.path .. t.Slot.Count.text
+    return tostring(t.Close.interactable) .. t.Top.path .. t.Slot.Count.text .. t.Self.path
   )"),
-            "true/Bag/Top3");
+            "true/Bag/Top3/Bag");
 }
 
 // A game's own view, as its script makes and drives it.
