@@ -54,8 +54,9 @@ Listener Stack<Listener>::Get(lua_State* L, int index) {
   const StackGuard guard(L);
   PushListenerTable(L);
   lua_pushvalue(L, index);
-  if (lua_rawget(L, -2) == LUA_TUSERDATA) {
-    if (Callback live = static_cast<const Weak*>(lua_touserdata(L, -1))->Lock()) return {live};
+  lua_rawget(L, -2);
+  if (const auto* held = static_cast<const Weak*>(luaL_testudata(L, -1, kListenerMetatable))) {
+    if (Callback live = held->Lock()) return {live};
   }
   lua_pop(L, 1);
   lua_pushvalue(L, index);

@@ -276,18 +276,18 @@ InterfaceTable::InterfaceTable(const Table& table) : table_(TableReference(table
 
 namespace {
 
-// Makes room for `slots` more values; throws StateError where lua_checkstack would raise.
-void Reserve(lua_State* L, int slots) {
-  if (!lua_checkstack(L, slots)) throw StateError("the Lua stack is full");
+// Makes room for `slots` more values; throws StateError where lua_checkstack would raise, after
+// dropping the `consumed` values at the top that the caller would have taken.
+void Reserve(lua_State* L, int slots, int consumed = 0) {
+  if (lua_checkstack(L, slots)) return;
+  lua_pop(L, consumed);
+  throw StateError("the Lua stack is full");
 }
 
 }  // namespace
 
 void Table::SetField(std::string_view key) const {
-  if (!lua_checkstack(L_, 1)) {
-    lua_pop(L_, 1);
-    throw StateError("the Lua stack is full");
-  }
+  Reserve(L_, 1, 1);
   lua_pushvalue(L_, index_);
   lua_insert(L_, -2);
   Protected(L_, 2, 0, [&] {
@@ -343,7 +343,7 @@ int RunBody(lua_State* L) {
 
 // Runs the body; leaves its results, or the value of its error, and gives lua_pcall's status.
 int CallBody(lua_State* L, int arguments, ProtectedRun& run) {
-  Reserve(L, 2);
+  Reserve(L, 2, arguments);
   lua_pushcfunction(L, RunBody);
   lua_rotate(L, -(arguments + 1), 1);
   lua_pushlightuserdata(L, &run);
