@@ -139,6 +139,7 @@ TEST_F(BinderTest, EveryBoundCallMeetsHostileArgumentsWithAnErrorThatNamesIt) {
   const auto dispatched = QuolvanCore::QVEvent::CSDispatchEventHandler;
   Engine::SceneObject& live = Engine::SceneObject::Create("Live");
   live.Add<Engine::Text>();
+  live.Add<Engine::Dropdown>();
   Engine::SceneObject& gone = Engine::SceneObject::Create("Gone");
   Run(kHostileTables);
   Run("gone = Engine.Find('Gone') live = Engine.Find('Live')");
@@ -154,6 +155,7 @@ TEST_F(BinderTest, EveryBoundCallMeetsHostileArgumentsWithAnErrorThatNamesIt) {
         function() return ToolSDK.GetInstance() end,
         function() return TimeKit.GetNowDateTime() end, function() return live end,
         function() return live:GetComponent("Text") end,
+        function() return live:GetComponent("Dropdown") end,
         function() return MiniClientFrameDriver.Instance end,
         function() return SdkInterface.Instance end}) do
       local object = make()
@@ -182,11 +184,13 @@ TEST_F(BinderTest, EveryBoundCallMeetsHostileArgumentsWithAnErrorThatNamesIt) {
               local v = values[i]
               try(expected, f, v)
               try(expected, f, v, v)
+              try(expected, f, 1, v)
               try(expected, f, v, v, v)
               if list == "methods" or list == "getters" or list == "setters" then
                 for _, object in ipairs(objects) do
                   try(expected, f, object, v)
                   try(expected, f, object, v, v)
+                  try(expected, f, object, 1, v)
                 end
               end
             end

@@ -84,16 +84,32 @@ TEST_F(UIDataElementTest, SubViewsThatListEachOtherRaiseAnError) {
   EXPECT_EQ(Run("return 1 + 1"), "2");
 }
 
+// A strict table refuses the write, at the top or in a sub-view's table.
 TEST_F(UIDataElementTest, AFailingTableWriteReachesTheScriptWithItsMessage) {
   element.AddObject(&SceneObject::Create("Title", &view));
-  EXPECT_EQ(Run(R"(
-    local strict = setmetatable({}, {__newindex = function(_, key)
-      error("no new field " .. key, 2)
-    end})
-    local ok, message = pcall(UIDataElement.TryBindToLuaTable, Engine.Find("Shop"), strict)
-    return tostring(ok) .. ": " .. tostring(message)
-  )"),
-            "false: UIDataElement.TryBindToLuaTable: no new field Title");
+  SceneObject& item = SceneObject::Create("Item", &view);
+  auto& item_element = item.Add<UIDataElement>();
+  item_element.AddObject(&SceneObject::Create("Price", &item));
+  element.Add(DataElement(item_element, "Item"));
+  Run(R"(
+    strict = function(fields)
+      return setmetatable(fields, {__newindex = function(_, key)
+        error("no new field " .. key, 2)
+      end})
+    end
+  )");
+  const std::pair<const char*, const char*> cases[] = {
+      {"strict({})", "no new field Title"},
+      {"{Title = 1, Item = strict({})}", "no new field Price"},
+  };
+  for (const auto& [table, message] : cases) {
+    EXPECT_EQ(Run(fmt::format(R"(
+      local ok, message = pcall(UIDataElement.TryBindToLuaTable, Engine.Find("Shop"), {})
+      return tostring(ok) .. ": " .. tostring(message)
+    )",
+                              table)),
+              fmt::format("false: UIDataElement.TryBindToLuaTable: {}", message));
+  }
   EXPECT_EQ(Run("return 1 + 1"), "2");
 }
 
