@@ -72,7 +72,9 @@ void WechatGameApp::Init(LaunchConfigGroup confs, Callback onInit, Callback onSh
   mResConfig = &config_group_.Require<ResConfig>();
   mWebRequestConfig = &config_group_.Require<WebRequestConfig>();
   mDebugConfig = &config_group_.Require<DebugConfig>();
-  StartTask(Sequence());
+  // A second start ends the first sequence, which walks the list that the new one makes again.
+  StopTask(sequence_);
+  sequence_ = StartTask(Sequence());
 }
 
 Engine::Task WechatGameApp::Sequence() {

@@ -84,7 +84,8 @@ class WechatGameApp final : public Engine::Component {
 
   // The entry point, called once. Takes the five configurations out of the group, by class name,
   // and starts the sequence. Throws ArgumentError, naming the class, when one is missing, or when
-  // two assets of the group share a name. `onShowTips` may be empty.
+  // two assets of the group share a name. `onShowTips` may be empty. A second call starts the
+  // sequence again: the earlier one ends, and the SDK's answer to its steps is dropped.
   void Init(LaunchConfigGroup confs, Callback onInit, Callback onShowTips = {});
 
   // The game's own step list in place of the native one; made when the sequence begins. The
@@ -135,6 +136,7 @@ class WechatGameApp final : public Engine::Component {
   Callback on_init_;
   Callback on_show_tips_;
   StartupSteps steps_;
+  Engine::TaskId sequence_ = Engine::TaskId::None;
 };
 
 // Sets the framework logger's level by the name of a level; false when the name is none.
