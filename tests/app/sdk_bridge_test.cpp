@@ -400,5 +400,39 @@ TEST_F(SdkBridgeTest, CallsByNameReachEveryOperationOfTheFacadeAndTheDeviceTools
   });
 }
 
+TEST_F(SdkBridgeTest, AScriptOpensAWebViewWithTheManagerThatShowWebviewGivesBack) {
+  EXPECT_EQ(Run(R"(
+    local url = "http://127.0.0.1:1/help"
+    local config = WebViewManager.Config.Builder():SetUrl(url):SetTittle("Help"):Build()
+    ToolSDK.GetInstance():ShowWebview(config):Create()
+    local again = ToolSDK.GetInstance():ShowWebview(config)
+    again:SetConfig(WebViewManager.Config.Builder():SetUrl(url .. "2"):Build()):Create()
+  )"),
+            "");
+  // The identity parameters follow the address.
+  EXPECT_THAT(host.opened_urls, ElementsAre(::testing::StartsWith("http://127.0.0.1:1/help?"),
+                                            ::testing::StartsWith("http://127.0.0.1:1/help2?")));
+}
+
+TEST_F(SdkBridgeTest, HostileTablesFailTheirCallByNameOrTheirResultAlone) {
+  // The call's log line shows each argument, and its JSON has a key for each field.
+  Run("loud = setmetatable({}, {__tostring = function() error('loud: no text') end})");
+  EXPECT_THAT(Run(R"(SdkInterface.Instance:CallSdkInterface("GetBatteryInfo", loud))"),
+              HasSubstr("ToolSDK.GetBatteryInfo: no form takes (table)"));
+  EXPECT_EQ(host.Logged("(a table whose __tostring fails)"), 1);
+  EXPECT_THAT(
+      Run(R"(SdkInterface.Instance:CallSdkInterface("ShushuData_track", "e", {[loud] = 1}))"),
+      HasSubstr("ToolSDK.ShushuData_track: a table key has no JSON form"));
+
+  EXPECT_EQ(Run(R"(
+    SdkInterface.Instance:CallSdkInterface("SetListener", setmetatable({}, {
+      __index = function(_, key) error("strict: no field " .. key) end}))
+    SdkInterface.Instance:CallSdkInterface("GetBatteryInfo")
+  )"),
+            "");
+  StepUntil([&] { return host.Logged("strict: no field OnResult") > 0; });
+  EXPECT_EQ(Run("return 1"), "");
+}
+
 }  // namespace
 }  // namespace Pexa::App

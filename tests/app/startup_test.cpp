@@ -279,6 +279,22 @@ TEST_F(StartupTest, AFailedSdkStartShowsTheTipAndNeverCallsOnInit) {
   EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: 102 refused"), 1);
 }
 
+// A second start makes the steps again; the SDK's answer to the first start finds its step gone.
+TEST_F(StartupTest, AnAnswerForAStepThatIsGoneDoesNothing) {
+  Start();
+  Step();
+  const std::function<void()> first = sdk_done;
+  Start();
+  Step();
+  ASSERT_EQ(sdk_starts, 2);
+  first();
+  Step(3);
+  EXPECT_EQ(inits, 0);
+  sdk_done();
+  Step(3);
+  EXPECT_EQ(inits, 1);
+}
+
 TEST_F(StartupTest, MalformedLaunchDataKeepsWhatWasRead) {
   SdkExtraData data;
   data.ParseData(R"({"res_cdn": "x", "other": "not json", "tishen": "1"})");
