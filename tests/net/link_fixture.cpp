@@ -47,7 +47,7 @@ void Recorder::PBReceive(Connect& connect, int32_t cmd, int32_t number,
   if (then) then(connect);
 }
 
-LinkTest::LinkTest() {
+LinkTest::LinkTest() : log_level_(QuolvanCore::Log::Level) {
   QuolvanCore::Log::Level = QuolvanCore::Log::LogLevel::All;
   QuolvanCore::Log::Init(log);
   const Transport transport = GetParam();
@@ -69,6 +69,7 @@ LinkTest::LinkTest() {
 LinkTest::~LinkTest() {
   Connect::CreatorConnect = nullptr;
   QuolvanCore::Log::Init(nullptr);
+  QuolvanCore::Log::Level = log_level_;
 }
 
 StandIn::GameServer::Options LinkTest::ServerOptions() const {
