@@ -67,6 +67,10 @@ LinkTest::LinkTest() : log_level_(QuolvanCore::Log::Level) {
 }
 
 LinkTest::~LinkTest() {
+  // The server could read everything the client sent.
+  if (server) {
+    EXPECT_THAT(server->Faults(), ::testing::IsEmpty());
+  }
   Connect::CreatorConnect = nullptr;
   QuolvanCore::Log::Init(nullptr);
   QuolvanCore::Log::Level = log_level_;

@@ -22,14 +22,13 @@ Bytes Pattern(size_t size) {
   return bytes;
 }
 
-// Unscrambled frames, as a server would send them, in one stream.
+// Unscrambled frames, as the server would send them, in one stream.
 Bytes Stream(const std::vector<GameFrame>& frames) {
-  Net::FrameCodec codec;
+  StandIn::GameWire wire(0, 0, Engine::Settings().keyScheduleAddends);
   Bytes stream;
-  for (const GameFrame& frame : frames) {
-    const ByteView packed = codec.Pack(frame.payload, frame.cmd, frame.number, false,
-                                       frame.checksummed, frame.compressed);
-    stream.insert(stream.end(), packed.begin(), packed.end());
+  for (GameFrame frame : frames) {
+    frame.scrambled = false;
+    wire.Pack(frame, stream);
   }
   return stream;
 }
