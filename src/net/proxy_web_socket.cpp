@@ -254,7 +254,9 @@ void ProxyWebSocket::TakeDescriptor(std::string_view text) {
     if (equals == std::string_view::npos) {
       throw FormatError("the descriptor piece \"{}\" has no \"=\"", piece);
     }
-    values[Trim(piece.substr(0, equals))] = Trim(piece.substr(equals + 1));
+    // The value ends at a further "=", if there is one.
+    const std::string_view value = piece.substr(equals + 1);
+    values[Trim(piece.substr(0, equals))] = Trim(value.substr(0, value.find('=')));
   }
   const auto number = [&values](std::string_view key) {
     const auto found = values.find(key);

@@ -21,7 +21,9 @@ Bytes Take(ProxyWebSocket& socket, int32_t count) {
 }
 
 TEST(ProxyWebSocketTest, TurnsTheDescriptorIntoTheCertifyFrame) {
-  for (const std::string_view descriptor : {"send_pk?=0&R=5&S=7", "send_pk? = 8& R =5 &S= 7 "}) {
+  // A value ends at the next "=".
+  for (const std::string_view descriptor :
+       {"send_pk?=0&R=5&S=7", "send_pk? = 8& R =5 &S= 7 ", "send_pk?=8&R=5=9&S= 7 =x=y"}) {
     ProxyWebSocket socket("127.0.0.1", 1, false);
     Text(socket, descriptor);
     EXPECT_THAT(Take(socket, 12), ElementsAre(0, 0, 0, 8, 0, 0, 0, 5, 0, 0, 0, 7));
