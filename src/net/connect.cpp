@@ -186,14 +186,13 @@ void Connect::ReciveFrames(IProxySocket& socket) {
   try {
     // A socket that completes a read only once it holds all of it is asked for no more than that.
     const auto waiting = static_cast<size_t>(std::max(0, socket.Available()));
-    // Decoded messages may wait for those of the next read only while its bytes are there.
-    FramesTaken(waiting == 0);
+    FramesTaken();
     const size_t size = std::min(mReadBuffer.size() - mReceived, std::max(wanted, waiting));
     socket.BeginReceive(mReadBuffer, static_cast<int32_t>(mReceived), static_cast<int32_t>(size),
                         SocketFlags::None, Continue(socket, &Connect::ReciveFramesCallBack), {});
   } catch (const std::exception& error) {
     if (disposed_) return;
-    FramesTaken(true);
+    FramesTaken();
     if (mReceived >= static_cast<size_t>(mHeadLength)) return LogReadFailure(error);
     Log::Error(ErrorText(error), "接收报文头报错", "address", _localAddress, "port", _localPort,
                "length", wanted, "连接是否活动", socket.Connected() ? "true" : "false");
@@ -209,7 +208,7 @@ void Connect::ReciveFramesCallBack(IProxySocket& socket, AsyncResult& result) {
     CutFrames();
   } catch (const std::exception& error) {
     // The messages before a bad frame are kept.
-    FramesTaken(true);
+    FramesTaken();
     LogReadFailure(error);
     return;
   }

@@ -109,10 +109,9 @@ class Connect : public std::enable_shared_from_this<Connect> {
   uint64_t HandlerChanges() const { return handler_changes_.load(std::memory_order_acquire); }
   // Whether messages wait to be handed over.
   virtual bool HasUndelivered() const { return false; }
-  // The frames of a read have been taken; with `wait` nothing more is there to read, so what
-  // they gave must be handed on now, and otherwise it may join what the next read gives. Reading
-  // thread.
-  virtual void FramesTaken(bool /*wait*/) {}
+  // The frames of a read have been taken: what they gave is handed on to the pump. Reading
+  // thread; it never waits for the pump.
+  virtual void FramesTaken() {}
   // "Connect" or the derived class's name, for error texts.
   virtual std::string_view ClassName() const { return "Connect"; }
   // The body of the frame just read, until the next frame is taken. Reading thread.
