@@ -39,6 +39,11 @@ void ErlConnect::Certify(ByteView bytes) {
   AddWaitBcQueue(0, 0, std::nullopt);
 }
 
+void ErlConnect::ForgetConnection() {
+  Connect::ForgetConnection();
+  codec_.ForgetSendState();
+}
+
 void ErlConnect::UnPack() {
   Net::Message message = codec_.UnPack(Body(), std::move(decoding_));
   decoded_.push_back({message.cmd, message.number}, message.payload);

@@ -81,6 +81,9 @@ class ErlConnect : public Connect {
 
  protected:
   bool HasUndelivered() const override;
+  // Also forgets the send key stream and the compressor; the receive side starts afresh with
+  // the next certify frame. The queue is kept.
+  void ForgetConnection() override;
   // Passes the messages decoded so far to the pump.
   void FramesTaken() override;
   std::string_view ClassName() const override { return "ErlConnect"; }

@@ -102,6 +102,38 @@ TEST_P(LinkRoundTripTest, HandsABurstOverTenAFrameAndThenTurnsInactive) {
   link->Send(ToBytes("late"), 1, 1);
 }
 
+// Each connection after a server's close is certified by its own first frame and has key streams
+// and zlib streams of its own; what the old one brought is handed over first.
+TEST_P(LinkRoundTripTest, ReopensAfterTheServerClosedAsANewConnection) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const size_t before = recorder->messages.size();
+    link->Send(Pattern(300), 6, -2 - round, true, true, true);
+    PumpUntil(*link, before + 1);
+    EXPECT_EQ(recorder->messages.back(), (Received{6, -2 - round, Pattern(300)}));
+    EXPECT_TRUE(server->Requests().back().scrambled);
+
+    server->Push({{.cmd = 8, .payload = Pattern(100), .scrambled = true, .compressed = true},
+                  {.cmd = 9, .scrambled = true}});
+    server->SetSeeds(11 + round, -13 - round);
+    server->CloseConnections();
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+    EXPECT_FALSE(link->isActive());
+    EXPECT_EQ(recorder->messages[before + 1], (Received{8, 0, Pattern(100)}));
+    EXPECT_EQ(recorder->messages[before + 2], (Received{9, 0, Bytes{}}));
+
+    link->OpenConnet(0);
+    PumpUntil(*link, before + 4);
+    EXPECT_EQ(recorder->messages[before + 3], (Received{0, 0, std::nullopt}));
+    EXPECT_TRUE(link->isActive());
+  }
+  EXPECT_EQ(server->Connections(), 4);
+}
+
 TEST_P(LinkRoundTripTest, DecodesManyBufferedFramesWithoutDeepeningTheStack) {
   const std::shared_ptr<ErlConnect> link = OpenLink();
   const std::vector<GameFrame> frames(100'000, GameFrame{.cmd = 4, .payload = ToBytes("x")});
