@@ -96,7 +96,11 @@ void ProxyWebSocket::SetReceiveBufferSize(int32_t value) {
   mReceiveBufferSize = value;
 }
 
-bool ProxyWebSocket::Connected() const { return mSocket && opened_ && !failed_ && !ended_; }
+bool ProxyWebSocket::Connected() const {
+  if (!mSocket || !opened_ || failed_ || ended_) return false;
+  // After the server's close only a parked read that has bytes to take keeps the stream open.
+  return !server_closed_ || (!mReceiveAsyncResultInfo->IsCompleted && Available() > 0);
+}
 
 int32_t ProxyWebSocket::Available() const {
   const std::scoped_lock lock(receive_lock_);

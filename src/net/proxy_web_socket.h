@@ -81,8 +81,8 @@ class ProxyWebSocket final : public IProxySocket {
   int32_t ReceiveBufferSize() const override { return mReceiveBufferSize; }
   // Also sets the compaction threshold: 4096 below 8192, else half the value.
   void SetReceiveBufferSize(int32_t value) override;
-  // True from the open event until a transport error, Close, or the read that reports the end
-  // of the stream after the server has closed.
+  // True from the open event until a transport error or Close; after the server's close, while a
+  // parked read still has bytes to take.
   bool Connected() const override;
   int32_t Available() const override;
 

@@ -70,10 +70,15 @@ bool IsAddress(const std::string& host) {
   return !error;
 }
 
-// The closing handshake, or the server just going away: not an error.
+// How an open connection ends when the server closes it: the closing handshake, the end of the
+// stream, or a reset when the server went without waiting for the client's answer. None is an
+// error: what came before is still read.
 bool IsClose(const error_code& error) {
   return error == websocket::error::closed || error == asio::error::eof ||
-         error == beast::http::error::end_of_stream || error == asio::ssl::error::stream_truncated;
+         error == beast::http::error::end_of_stream ||
+         error == asio::ssl::error::stream_truncated || error == asio::error::connection_reset ||
+         error == asio::error::connection_aborted || error == asio::error::broken_pipe ||
+         error == asio::error::not_connected;
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ class WebSocketClient {
     std::function<void(const std::string& message)> error;
     // Text messages come as their UTF-8 bytes.
     std::function<void(ByteView data, bool text)> message;
-    // The server has closed the connection.
+    // The server has closed the connection, with the closing handshake or without; every message
+    // that came before has been handed over.
     std::function<void()> close;
   };
 

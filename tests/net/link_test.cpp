@@ -181,6 +181,50 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
                   server->Port())));
 }
 
+// However the server ends the connection, what it sent before is handed over, and then the link
+// turns inactive; it stays a link that may open again.
+TEST_P(LinkRoundTripTest, HandsOverWhatCameBeforeAnyServerClose) {
+  using Ending = StandIn::GameServer::Ending;
+  for (const Ending ending : {Ending::Graceful, Ending::WithoutWaiting, Ending::StreamEnd}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    const std::shared_ptr<ErlConnect> link = OpenLink();
+    const size_t before = recorder->messages.size();
+    server->Push({{.cmd = 4, .payload = Pattern(100)}});
+    server->CloseConnections(ending);
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+    ASSERT_EQ(recorder->messages.size(), before + 1);
+    EXPECT_EQ(recorder->messages.back(), (Received{4, 0, Pattern(100)}));
+    EXPECT_FALSE(link->IsDispose());
+  }
+  EXPECT_EQ(log->Count("############# connectFail #############"), 0);
+}
+
+// A link that has stopped reading at a bad frame still learns of the server's close over
+// WebSocket; over TCP only a read or a send would tell.
+TEST_P(LinkRoundTripTest, NoticesACloseAfterReadingStopped) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  const int warnings = log->Count("接收报文头回调报错");
+  server->PushBytes(Bytes{0, 0, 0, 0});
+  StepUntil([&] {
+    link->Receive();
+    return log->Count("接收报文头回调报错") > warnings;
+  });
+  server->CloseConnections();
+  if (GetParam() == Transport::Tcp) {
+    Step(10);
+    EXPECT_TRUE(link->Active());
+  } else {
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+  }
+  link->Send(ToBytes("dropped"), 1, 1);
+}
+
 TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {
   std::jthread pusher;
   for (int round = 0; round < 5; ++round) {
