@@ -175,8 +175,18 @@ void ProxyWebSocket::Send(std::string_view data) {
 
 void ProxyWebSocket::Receive(std::span<uint8_t> bytes, int32_t offset, int32_t len,
                              SocketFlags /*flags*/) {
-  const std::scoped_lock lock(receive_lock_);
-  mReceiveBuffer.Read(bytes, offset, len);
+  {
+    const std::scoped_lock lock(receive_lock_);
+    mReceiveBuffer.Read(bytes, offset, len);
+  }
+  ReportBacklog();
+}
+
+void ProxyWebSocket::ReportBacklog() {
+  if (!mSocket) return;
+  const ReceiveAsyncResult& read = *mReceiveAsyncResultInfo;
+  mSocket->Backlog(static_cast<size_t>(Available()),
+                   read.IsCompleted ? 0 : static_cast<size_t>(read.size));
 }
 
 void ProxyWebSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size,
@@ -191,6 +201,7 @@ void ProxyWebSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int
   mReceiveAsyncResultInfo->BeginReceive(buffer, offset, size, std::move(callback),
                                         std::move(state));
   Complete();
+  ReportBacklog();
 }
 
 int32_t ProxyWebSocket::EndReceive(AsyncResult& /*asyncResult*/) {
@@ -240,8 +251,13 @@ void ProxyWebSocket::OnReceive(ByteView message, bool text) {
       }
     }
     mReceiveBuffer.Write(message);
-    return;
+  } else {
+    TakeFirst(message, text);
   }
+  ReportBacklog();
+}
+
+void ProxyWebSocket::TakeFirst(ByteView message, bool text) {
   ReceiveDescriptorOver = true;
   const std::string_view descriptor = text ? AsText(message) : std::string_view();
   if (Log::IsDebug(LOG_LEVEL)) {

@@ -120,7 +120,11 @@ class ProxyWebSocket final : public IProxySocket {
 
  private:
   void Connect(std::function<void()> on_open, std::function<void(const std::string&)> on_error);
+  // The first message: the descriptor, or dropped.
+  void TakeFirst(ByteView message, bool text);
   void TakeDescriptor(std::string_view text);
+  // Tells the client what waits unread, and what the parked read needs.
+  void ReportBacklog();
   // Completes the parked read over and over while it can; a read started by a callback is
   // completed by this loop, not inside the callback.
   void Complete();

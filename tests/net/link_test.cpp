@@ -148,6 +148,17 @@ TEST_P(LinkRoundTripTest, DecodesManyBufferedFramesWithoutDeepeningTheStack) {
   EXPECT_FALSE(link->Active());
 }
 
+// Over every transport a frame may be as large as the setting allows, far beyond what one
+// WebSocket message may hold by default.
+TEST_P(LinkRoundTripTest, TakesAFrameOfTwentyMebibytes) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  const Bytes payload = Pattern(20 << 20);
+  server->Push({{.cmd = 5, .payload = payload}});
+  PumpUntil(*link, recorder->messages.size() + 1);
+  EXPECT_EQ(recorder->messages.back().payload, payload);
+  EXPECT_TRUE(link->isActive());
+}
+
 TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
   Engine::Settings().maxFrameBytes = 1000;
   for (const Bytes& bad : {Bytes{0, 0, 0x03, 0xE9}, Bytes{0xFF, 0xFF, 0xFF, 0xFF},

@@ -105,6 +105,31 @@ TEST_P(WebSocketFailureTest, VerifiesTheServersCertificateAndName) {
   EXPECT_EQ(log->Count("############# connectFail #############"), 2);
 }
 
+class WebSocketLimitTest : public LinkTest {};
+
+// A message may hold one frame of the largest size and its length field; a larger one fails the
+// link, and the socket's line names the limit.
+TEST_P(WebSocketLimitTest, FailsTheLinkOnAMessageAboveTheFrameLimit) {
+  Engine::Settings().maxFrameBytes = 1000;
+  ProxyWebSocket::LOG_LEVEL = ProxyWebSocket::LogLevel::Warning;
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  server->Push({{.cmd = 5, .payload = Bytes(995, 1)}});
+  PumpUntil(*link, recorder->messages.size() + 1);
+  EXPECT_EQ(recorder->messages.back().payload, Bytes(995, 1));
+
+  server->PushBytes(Bytes(1005, 0));
+  StepUntil([&] {
+    link->Receive();
+    return link->IsDispose();
+  });
+  EXPECT_EQ(log->Count("############# connectFail #############"), 1);
+  EXPECT_EQ(host.Logged("above the limit of 1004 bytes"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, WebSocketLimitTest,
+                         ::testing::Values(Transport::WebSocket, Transport::SecureWebSocket),
+                         TransportName);
+
 INSTANTIATE_TEST_SUITE_P(Transports, WebSocketFailureTest,
                          ::testing::Values(Transport::SecureWebSocket), TransportName);
 
