@@ -89,6 +89,13 @@ class Session : public std::enable_shared_from_this<Session> {
   virtual void WriteOne(const Pending& next, Written written) = 0;
   virtual void Shut(Ending ending) = 0;
 
+  // Writes ahead of anything queued, once the connection is ready.
+  void WriteFirst(Bytes bytes, bool text) {
+    *setup_.unwritten += bytes.size();
+    queue_.push_front({std::move(bytes), text, nullptr});
+    WriteNext();
+  }
+
   void WriteNext() {
     writing_ = true;
     WriteOne(queue_.front(), [self = shared_from_this()](error_code error) {
@@ -222,8 +229,7 @@ class WebSocketSession final : public Session {
       self->open_ = true;
       const std::string descriptor = self->Options().descriptor.value_or(
           fmt::format("send_pk?=8&R={}&S={}", self->SendSeed(), self->ReceiveSeed()));
-      self->queue_.push_front({ToBytes(descriptor), true, nullptr});
-      self->WriteNext();
+      self->WriteFirst(ToBytes(descriptor), true);
       self->Read();
     });
   }
@@ -360,16 +366,16 @@ class GameServer::Impl {
     acceptor_.async_accept([this](error_code error, tcp::socket socket) {
       if (error) return;
       socket.set_option(tcp::no_delay(true));
-      SessionSetup setup{.options = &options_,
-                         .key_schedule = key_schedule_,
-                         .receive = [this](Session& from,
-                                           const GameFrame& request) { Receive(from, request); },
-                         .fault =
-                             [this](std::string fault) {
-                               const std::scoped_lock lock(mutex_);
-                               faults_.push_back(std::move(fault));
-                             },
-                         .unwritten = &unwritten_};
+      SessionSetup setup{
+          .options = &options_,
+          .key_schedule = key_schedule_,
+          .receive = [this](Session& from, const GameFrame& request) { Receive(from, request); },
+          .fault =
+              [this](std::string fault) {
+                const std::scoped_lock lock(mutex_);
+                faults_.push_back(std::move(fault));
+              },
+          .unwritten = &unwritten_};
       {
         const std::scoped_lock lock(mutex_);
         ++connections_;

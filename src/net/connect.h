@@ -164,7 +164,7 @@ class Connect : public std::enable_shared_from_this<Connect> {
   // cut into frames, [0, mReceived): one read takes a burst of small frames.
   static constexpr int32_t mHeadLength = 4;
   std::atomic<uint64_t> reading_attempt_ = 0;  // the attempt whose connection the chain reads
-  bool certified_in_chain_ = false;  // the chain has taken its connection's certify frame
+  bool certified_in_chain_ = false;            // the chain has taken its connection's certify frame
   Bytes mReadBuffer;
   size_t mReceived = 0;
   int32_t mBodyLength = 0;   // of the unfinished frame, once its length field is there

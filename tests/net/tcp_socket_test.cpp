@@ -92,8 +92,7 @@ class CountingSocket final : public IProxySocket {
   void Send(ByteView data, int32_t offset, int32_t len, SocketFlags flags) override {
     inner_.Send(data, offset, len, flags);
   }
-  void Receive(std::span<uint8_t> bytes, int32_t offset, int32_t len,
-               SocketFlags flags) override {
+  void Receive(std::span<uint8_t> bytes, int32_t offset, int32_t len, SocketFlags flags) override {
     inner_.Receive(bytes, offset, len, flags);
   }
   void BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size, SocketFlags flags,
