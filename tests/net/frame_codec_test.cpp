@@ -7,6 +7,7 @@
 #include "engine/deployment_settings.h"
 #include "net/erl_connect.h"
 #include "net/restore_settings.h"
+#include "services/game_wire.h"
 
 namespace Pexa::Net {
 namespace {
@@ -81,6 +82,33 @@ TEST_F(FrameCodecTest, PacksTheKnownFrames) {
       ElementsAre(0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 0x0C, 0x0B, 0x38, 0x27, 0x13, 0x25, 0x0B, 0x19));
   EXPECT_THAT(codec.Pack(abc, 0x0102, -3, true, false, false),
               ElementsAre(0, 0, 0, 8, 1, 2, 0xFF, 0xFD, 8, 0x4E, 0x09, 0x19));
+}
+
+// The stand-in server's own reading of the layout takes and makes the same known bytes.
+TEST_F(FrameCodecTest, TheStandInServerReadsAndWritesTheKnownFrames) {
+  StandIn::GameWire server(5, 7, Engine::Settings().keyScheduleAddends);
+  const std::vector<StandIn::GameFrame> requests = server.Feed(
+      Bytes{0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 0x0C, 0x0B, 0x38, 0x27, 0x13, 0x25, 0x0B, 0x19,  //
+            0, 0, 0, 8,    1, 2, 0xFF, 0xFD, 8,    0x4E, 0x09});
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].cmd, 0x0102);
+  EXPECT_EQ(requests[0].number, -2);
+  EXPECT_EQ(requests[0].payload, ToBytes("abc"));
+  EXPECT_TRUE(requests[0].scrambled && requests[0].checksummed);
+  EXPECT_EQ(server.Feed(Bytes{0x19}).at(0).payload, ToBytes("abc"));
+
+  Bytes frame;
+  server.Pack({.cmd = 0x0102, .number = -2, .payload = ToBytes("abc"), .checksummed = true}, frame);
+  EXPECT_THAT(frame,
+              ElementsAre(0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 4, 2, 0x4D, 1, 0x27, 0x61, 0x62, 0x63));
+  // What the server scrambles with the client's receive seed, the client unscrambles.
+  FrameCodec client;
+  client.Certify(Seeds(5, 7));
+  frame.clear();
+  server.Pack({.cmd = 3, .payload = Bytes(100, 'q'), .scrambled = true, .compressed = true}, frame);
+  auto body = BodyOf(frame);
+  EXPECT_EQ(client.UnPack(body).payload, Bytes(100, 'q'));
+  EXPECT_THROW(server.Feed(Bytes{0, 0, 0, 9, 0, 1, 0, 1, 4, 0, 0, 0, 2}), FormatError);
 }
 
 TEST_F(FrameCodecTest, CompressesFromSixtyFourBytes) {
