@@ -1,5 +1,6 @@
 #include "services/game_server.h"
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -11,10 +12,10 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <fmt/format.h>
 
 #include "base/error.h"
-#include "core/bytes_utils.h"
-#include "net/frame_codec.h"
+#include "engine/deployment_settings.h"
 
 namespace Pexa::StandIn {
 
@@ -23,17 +24,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using asio::ip::tcp;
 using error_code = boost::system::error_code;
-
-namespace {
-
-Bytes Seeds(int32_t first, int32_t second) {
-  Bytes body(8);
-  QuolvanCore::BytesUtils::WriteInt(first, body, 0);
-  QuolvanCore::BytesUtils::WriteInt(second, body, 4);
-  return body;
-}
-
-}  // namespace
+using Ending = GameServer::Ending;
 
 struct Pending {
   Bytes bytes;
@@ -41,17 +32,25 @@ struct Pending {
   std::function<void()> done;
 };
 
-// One client's connection: its codec, its frame reassembly, and its queue of writes. Everything
-// runs on the server's thread.
+// What a session needs of its server: the options, the seeds and key schedule of its
+// connection, where its requests and faults go, and the count of bytes not yet written.
+struct SessionSetup {
+  const GameServer::Options* options = nullptr;
+  int32_t client_send_seed = 0;
+  int32_t client_receive_seed = 0;
+  std::vector<int32_t> key_schedule;
+  std::function<void(class Session&, const GameFrame&)> receive;
+  std::function<void(std::string)> fault;
+  std::atomic<size_t>* unwritten = nullptr;
+};
+
+// One client's connection: its end of the protocol and its queue of writes. Everything runs on
+// the server's thread.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  using Receiver = std::function<void(Session&, const GameFrame&)>;
-
-  Session(const GameServer::Options& options, Receiver receiver)
-      : options_(options), receiver_(std::move(receiver)) {
-    // The server sends with the client's receive seed and reads with its send seed.
-    codec_.Certify(Seeds(options.client_receive_seed, options.client_send_seed));
-  }
+  explicit Session(SessionSetup setup)
+      : setup_(std::move(setup)),
+        wire_(setup_.client_send_seed, setup_.client_receive_seed, setup_.key_schedule) {}
   virtual ~Session() = default;
 
   virtual void Start() = 0;
@@ -59,27 +58,26 @@ class Session : public std::enable_shared_from_this<Session> {
   // Queues one write, or one message; `done` runs once it is written, or once the connection
   // has gone.
   void Write(Bytes bytes, bool text, std::function<void()> done) {
-    if (failed_) {
+    if (failed_ || closing_) {
       if (done) done();
       return;
     }
+    *setup_.unwritten += bytes.size();
     queue_.push_back({std::move(bytes), text, std::move(done)});
     if (Ready() && queue_.size() == 1) WriteNext();
   }
 
-  // Closes after the queued writes.
-  void Close() {
+  // Ends the connection after the queued writes.
+  void Close(Ending ending) {
+    if (closing_) return;
     closing_ = true;
-    if (Ready() && queue_.empty()) Shut();
+    ending_ = ending;
+    if (Ready() && queue_.empty()) Shut(ending_);
   }
 
   Bytes Pack(const std::vector<GameFrame>& frames) {
     Bytes out;
-    for (const GameFrame& frame : frames) {
-      const ByteView packed = codec_.Pack(frame.payload, frame.cmd, frame.number, frame.scrambled,
-                                          frame.checksummed, frame.compressed);
-      out.insert(out.end(), packed.begin(), packed.end());
-    }
+    for (const GameFrame& frame : frames) wire_.Pack(frame, out);
     return out;
   }
 
@@ -89,19 +87,28 @@ class Session : public std::enable_shared_from_this<Session> {
   // Whether writes may start.
   virtual bool Ready() const = 0;
   virtual void WriteOne(const Pending& next, Written written) = 0;
-  virtual void Shut() = 0;
+  virtual void Shut(Ending ending) = 0;
+
+  // Writes ahead of anything queued, once the connection is ready.
+  void WriteFirst(Bytes bytes, bool text) {
+    *setup_.unwritten += bytes.size();
+    queue_.push_front({std::move(bytes), text, nullptr});
+    WriteNext();
+  }
 
   void WriteNext() {
     writing_ = true;
     WriteOne(queue_.front(), [self = shared_from_this()](error_code error) {
       self->writing_ = false;
-      if (auto done = std::move(self->queue_.front().done)) done();
+      Pending written = std::move(self->queue_.front());
       self->queue_.pop_front();
+      *self->setup_.unwritten -= written.bytes.size();
+      if (written.done) written.done();
       if (error || self->failed_) return self->Fail();
       if (!self->queue_.empty()) {
         self->WriteNext();
       } else if (self->closing_) {
-        self->Shut();
+        self->Shut(self->ending_);
       }
     });
   }
@@ -111,60 +118,55 @@ class Session : public std::enable_shared_from_this<Session> {
   void Fail() {
     failed_ = true;
     while (queue_.size() > (writing_ ? 1U : 0U)) {
-      const std::function<void()> done = std::move(queue_.back().done);
+      Pending dropped = std::move(queue_.back());
       queue_.pop_back();
-      if (done) done();
+      *setup_.unwritten -= dropped.bytes.size();
+      if (dropped.done) dropped.done();
     }
   }
 
-  // Takes bytes of the client's stream and decodes every frame they complete.
+  // Takes bytes of the client's stream and answers every frame they complete. A stream the
+  // server cannot read ends the connection.
   void Feed(ByteView bytes) {
-    incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
-    size_t used = 0;
-    while (incoming_.size() - used >= Net::kHeadLength) {
-      const auto length = static_cast<size_t>(
-          QuolvanCore::BytesUtils::ReadInt(incoming_, static_cast<int32_t>(used)));
-      if (incoming_.size() - used - Net::kHeadLength < length) break;
-      const auto body = ByteView(incoming_).subspan(used + Net::kHeadLength, length);
-      const uint8_t flags = body.size() > 4 ? body[4] : 0;
-      QuolvanCore::ByteBuffer buffer{ToBytes(body)};
-      Net::Message message = codec_.UnPack(buffer);
-      receiver_(*this, {.cmd = message.cmd,
-                        .number = message.number,
-                        .payload = message.payload.value_or(Bytes()),
-                        .scrambled = (flags & Net::kScrambled) != 0,
-                        .checksummed = (flags & Net::kChecksummed) != 0,
-                        .compressed = (flags & Net::kCompressed) != 0});
-      used += Net::kHeadLength + length;
+    std::vector<GameFrame> frames;
+    try {
+      frames = wire_.Feed(bytes);
+    } catch (const std::exception& error) {
+      setup_.fault(error.what());
+      Fail();
+      Shut(Ending::StreamEnd);
+      return;
     }
-    incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<ptrdiff_t>(used));
+    for (const GameFrame& frame : frames) setup_.receive(*this, frame);
   }
 
-  const GameServer::Options& options_;
+  const GameServer::Options& Options() const { return *setup_.options; }
+  int32_t SendSeed() const { return setup_.client_send_seed; }
+  int32_t ReceiveSeed() const { return setup_.client_receive_seed; }
+
   std::deque<Pending> queue_;
 
  private:
-  Receiver receiver_;
-  Net::FrameCodec codec_;
-  Bytes incoming_;
+  SessionSetup setup_;
+  GameWire wire_;
   bool writing_ = false;
   bool failed_ = false;
   bool closing_ = false;
+  Ending ending_ = Ending::Graceful;
 };
 
 namespace {
 
+// A close frame with the code 1000, as a server sends it: final, unmasked.
+constexpr std::array<uint8_t, 4> kCloseFrame = {0x88, 0x02, 0x03, 0xE8};
+
 class TcpSession final : public Session {
  public:
-  TcpSession(tcp::socket socket, const GameServer::Options& options, Receiver receiver)
-      : Session(options, std::move(receiver)), socket_(std::move(socket)) {}
+  TcpSession(tcp::socket socket, SessionSetup setup)
+      : Session(std::move(setup)), socket_(std::move(socket)) {}
 
   void Start() override {
-    Bytes certify(4);
-    QuolvanCore::BytesUtils::WriteInt(8, certify, 0);
-    const Bytes seeds = Seeds(options_.client_send_seed, options_.client_receive_seed);
-    certify.insert(certify.end(), seeds.begin(), seeds.end());
-    Write(std::move(certify), false, nullptr);
+    Write(GameWire::CertifyFrame(SendSeed(), ReceiveSeed()), false, nullptr);
     Read();
   }
 
@@ -184,9 +186,9 @@ class TcpSession final : public Session {
                       [written = std::move(written)](error_code error, size_t) { written(error); });
   }
 
-  void Shut() override {
+  void Shut(Ending ending) override {
     error_code ignored;
-    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    if (ending != Ending::WithoutWaiting) socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
   }
 
@@ -201,9 +203,10 @@ class TcpSession final : public Session {
 template <class Stream>
 class WebSocketSession final : public Session {
  public:
-  WebSocketSession(websocket::stream<Stream> stream, const GameServer::Options& options,
-                   Receiver receiver)
-      : Session(options, std::move(receiver)), stream_(std::move(stream)) {}
+  WebSocketSession(websocket::stream<Stream> stream, SessionSetup setup)
+      : Session(std::move(setup)), stream_(std::move(stream)) {
+    stream_.read_message_max(0);
+  }
 
   void Start() override {
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
@@ -224,11 +227,9 @@ class WebSocketSession final : public Session {
     stream_.async_accept([self = Self()](error_code error) {
       if (error) return self->Fail();
       self->open_ = true;
-      const std::string descriptor = self->options_.descriptor.value_or(
-          fmt::format("send_pk?=8&R={}&S={}", self->options_.client_send_seed,
-                      self->options_.client_receive_seed));
-      self->queue_.push_front({ToBytes(descriptor), true, nullptr});
-      self->WriteNext();
+      const std::string descriptor = self->Options().descriptor.value_or(
+          fmt::format("send_pk?=8&R={}&S={}", self->SendSeed(), self->ReceiveSeed()));
+      self->WriteFirst(ToBytes(descriptor), true);
       self->Read();
     });
   }
@@ -250,8 +251,25 @@ class WebSocketSession final : public Session {
         [written = std::move(written)](error_code error, size_t) { written(error); });
   }
 
-  void Shut() override {
-    stream_.async_close(websocket::close_code::normal, [self = Self()](error_code) {});
+  void Shut(Ending ending) override {
+    switch (ending) {
+      case Ending::Graceful:
+        stream_.async_close(websocket::close_code::normal, [self = Self()](error_code) {});
+        break;
+      case Ending::WithoutWaiting:
+        // Past the stream's own state: the socket goes as soon as the frame is out.
+        asio::async_write(stream_.next_layer(), asio::buffer(kCloseFrame),
+                          [self = Self()](error_code, size_t) { self->CloseSocket(); });
+        break;
+      case Ending::StreamEnd:
+        CloseSocket();
+        break;
+    }
+  }
+
+  void CloseSocket() {
+    error_code ignored;
+    beast::get_lowest_layer(stream_).socket().close(ignored);
   }
 
   std::shared_ptr<WebSocketSession> Self() {
@@ -267,7 +285,10 @@ class WebSocketSession final : public Session {
 
 class GameServer::Impl {
  public:
-  explicit Impl(Options options) : options_(std::move(options)) {
+  explicit Impl(Options options)
+      : options_(std::move(options)),
+        key_schedule_(options_.key_schedule.value_or(Engine::Settings().keyScheduleAddends)),
+        seeds_{options_.client_send_seed, options_.client_receive_seed} {
     if (options_.certificate) {
       tls_.use_certificate_chain_file(options_.certificate->certificate.string());
       tls_.use_private_key_file(options_.certificate->key.string(), asio::ssl::context::pem);
@@ -291,6 +312,11 @@ class GameServer::Impl {
     handler_ = std::move(handler);
   }
 
+  void SetSeeds(int32_t send, int32_t receive) {
+    const std::scoped_lock lock(mutex_);
+    seeds_ = {send, receive};
+  }
+
   std::vector<GameFrame> Requests() const {
     const std::scoped_lock lock(mutex_);
     return requests_;
@@ -301,25 +327,34 @@ class GameServer::Impl {
     return connections_;
   }
 
-  // Runs `write` for every session on the server's thread and waits until all are written.
-  void WriteAll(const std::function<Bytes(Session&)>& pack) {
-    std::promise<void> written;
-    asio::post(io_, [&] {
+  std::vector<std::string> Faults() const {
+    const std::scoped_lock lock(mutex_);
+    return faults_;
+  }
+
+  size_t Unwritten() const { return unwritten_; }
+
+  // Queues what `pack` makes for every session on the server's thread; with `wait`, returns once
+  // all of it is written.
+  void WriteAll(std::function<Bytes(Session&)> pack, bool wait) {
+    auto written = std::make_shared<std::promise<void>>();
+    std::future<void> all = written->get_future();
+    asio::post(io_, [this, pack = std::move(pack), written] {
       auto left = std::make_shared<size_t>(sessions_.size());
-      if (*left == 0) written.set_value();
+      if (*left == 0) written->set_value();
       for (const auto& session : sessions_) {
-        session->Write(pack(*session), false, [left, &written] {
-          if (--*left == 0) written.set_value();
+        session->Write(pack(*session), false, [left, written] {
+          if (--*left == 0) written->set_value();
         });
       }
     });
-    written.get_future().wait();
+    if (wait) all.wait();
   }
 
-  void CloseConnections() {
+  void CloseConnections(Ending ending) {
     std::promise<void> done;
     asio::post(io_, [&] {
-      for (const auto& session : sessions_) session->Close();
+      for (const auto& session : sessions_) session->Close(ending);
       sessions_.clear();
       done.set_value();
     });
@@ -331,26 +366,35 @@ class GameServer::Impl {
     acceptor_.async_accept([this](error_code error, tcp::socket socket) {
       if (error) return;
       socket.set_option(tcp::no_delay(true));
-      std::shared_ptr<Session> session;
-      const auto receiver = [this](Session& from, const GameFrame& request) {
-        Receive(from, request);
-      };
-      if (options_.transport == Transport::Tcp) {
-        session = std::make_shared<TcpSession>(std::move(socket), options_, receiver);
-      } else if (options_.certificate) {
-        using Stream = beast::ssl_stream<beast::tcp_stream>;
-        session = std::make_shared<WebSocketSession<Stream>>(
-            websocket::stream<Stream>(beast::tcp_stream(std::move(socket)), tls_), options_,
-            receiver);
-      } else {
-        session = std::make_shared<WebSocketSession<beast::tcp_stream>>(
-            websocket::stream<beast::tcp_stream>(std::move(socket)), options_, receiver);
-      }
-      sessions_.push_back(session);
+      SessionSetup setup{
+          .options = &options_,
+          .key_schedule = key_schedule_,
+          .receive = [this](Session& from, const GameFrame& request) { Receive(from, request); },
+          .fault =
+              [this](std::string fault) {
+                const std::scoped_lock lock(mutex_);
+                faults_.push_back(std::move(fault));
+              },
+          .unwritten = &unwritten_};
       {
         const std::scoped_lock lock(mutex_);
         ++connections_;
+        setup.client_send_seed = seeds_.first;
+        setup.client_receive_seed = seeds_.second;
       }
+      std::shared_ptr<Session> session;
+      if (options_.transport == Transport::Tcp) {
+        session = std::make_shared<TcpSession>(std::move(socket), std::move(setup));
+      } else if (options_.certificate) {
+        using Stream = beast::ssl_stream<beast::tcp_stream>;
+        session = std::make_shared<WebSocketSession<Stream>>(
+            websocket::stream<Stream>(beast::tcp_stream(std::move(socket)), tls_),
+            std::move(setup));
+      } else {
+        session = std::make_shared<WebSocketSession<beast::tcp_stream>>(
+            websocket::stream<beast::tcp_stream>(std::move(socket)), std::move(setup));
+      }
+      sessions_.push_back(session);
       session->Start();
       Accept();
     });
@@ -368,15 +412,19 @@ class GameServer::Impl {
   }
 
   const Options options_;
+  const std::vector<int32_t> key_schedule_;
   // Before the context, whose pending handlers hold sessions that use it.
   asio::ssl::context tls_{asio::ssl::context::tls_server};
+  std::atomic<size_t> unwritten_ = 0;
   asio::io_context io_{1};
   tcp::acceptor acceptor_{io_};
   std::vector<std::shared_ptr<Session>> sessions_;  // server's thread
 
   mutable std::mutex mutex_;
   Handler handler_;
+  std::pair<int32_t, int32_t> seeds_;
   std::vector<GameFrame> requests_;
+  std::vector<std::string> faults_;
   int connections_ = 0;
 
   std::jthread thread_;
@@ -390,18 +438,26 @@ int32_t GameServer::Port() const { return impl_->Port(); }
 
 void GameServer::OnRequest(Handler handler) { impl_->OnRequest(std::move(handler)); }
 
+void GameServer::SetSeeds(int32_t client_send_seed, int32_t client_receive_seed) {
+  impl_->SetSeeds(client_send_seed, client_receive_seed);
+}
+
 std::vector<GameFrame> GameServer::Requests() const { return impl_->Requests(); }
 
 int GameServer::Connections() const { return impl_->Connections(); }
 
-void GameServer::Push(const std::vector<GameFrame>& frames) {
-  impl_->WriteAll([&frames](Session& session) { return session.Pack(frames); });
+std::vector<std::string> GameServer::Faults() const { return impl_->Faults(); }
+
+void GameServer::Push(const std::vector<GameFrame>& frames, bool wait) {
+  impl_->WriteAll([frames](Session& session) { return session.Pack(frames); }, wait);
 }
 
-void GameServer::PushBytes(ByteView bytes) {
-  impl_->WriteAll([bytes](Session&) { return ToBytes(bytes); });
+void GameServer::PushBytes(ByteView bytes, bool wait) {
+  impl_->WriteAll([bytes = ToBytes(bytes)](Session&) { return bytes; }, wait);
 }
 
-void GameServer::CloseConnections() { impl_->CloseConnections(); }
+size_t GameServer::Unwritten() const { return impl_->Unwritten(); }
+
+void GameServer::CloseConnections(Ending ending) { impl_->CloseConnections(ending); }
 
 }  // namespace Pexa::StandIn

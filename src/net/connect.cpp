@@ -91,8 +91,10 @@ void Connect::open(const std::string& address, int32_t port, float /*delay*/) {
     throw StateError("a link must be held by a std::shared_ptr before it opens");
   }
 
-  // A second open while connecting replaces that attempt.
+  // A second open while connecting replaces that attempt, and every open is a new connection: it
+  // is certified by its own first frame.
   const uint64_t attempt = ++attempt_;
+  ForgetConnection();
   std::shared_ptr<IProxySocket> earlier;
   {
     const std::scoped_lock lock(mutex_);
@@ -130,6 +132,8 @@ void Connect::suceess(uint64_t attempt) {
   if (ConnectManager::TestDisconnect > 1 || !current || !CurrentFor(*current, attempt)) return;
   if (!current->Connected()) return;
   _active = true;
+  reading_attempt_ = attempt;
+  certified_in_chain_ = false;
   StartReading(*current);
 }
 
@@ -143,7 +147,13 @@ void Connect::connectFail(uint64_t attempt) {
 void Connect::ConnectOk() {
   const std::shared_ptr<IProxySocket> current = socket();
   if (!current) return;
+  reading_attempt_ = attempt_.load();
   StartReading(*current);
+}
+
+void Connect::ForgetConnection() {
+  _active = false;
+  mIsCertify = false;
 }
 
 std::shared_ptr<IProxySocket> Connect::CurrentFor(const IProxySocket& socket,
@@ -179,21 +189,20 @@ void Connect::StartReading(IProxySocket& socket) {
 }
 
 void Connect::ReciveFrames(IProxySocket& socket) {
-  if (disposed_) return;
+  if (!Reading()) return;
   const size_t frame = mBodyLength > 0 ? mHeadLength + static_cast<size_t>(mBodyLength)
                                        : static_cast<size_t>(mHeadLength);
   const size_t wanted = frame - mReceived;
   try {
     // A socket that completes a read only once it holds all of it is asked for no more than that.
     const auto waiting = static_cast<size_t>(std::max(0, socket.Available()));
-    // Decoded messages may wait for those of the next read only while its bytes are there.
-    FramesTaken(waiting == 0);
+    FramesTaken();
     const size_t size = std::min(mReadBuffer.size() - mReceived, std::max(wanted, waiting));
     socket.BeginReceive(mReadBuffer, static_cast<int32_t>(mReceived), static_cast<int32_t>(size),
                         SocketFlags::None, Continue(socket, &Connect::ReciveFramesCallBack), {});
   } catch (const std::exception& error) {
-    if (disposed_) return;
-    FramesTaken(true);
+    if (!Reading()) return;
+    FramesTaken();
     if (mReceived >= static_cast<size_t>(mHeadLength)) return LogReadFailure(error);
     Log::Error(ErrorText(error), "接收报文头报错", "address", _localAddress, "port", _localPort,
                "length", wanted, "连接是否活动", socket.Connected() ? "true" : "false");
@@ -209,7 +218,7 @@ void Connect::ReciveFramesCallBack(IProxySocket& socket, AsyncResult& result) {
     CutFrames();
   } catch (const std::exception& error) {
     // The messages before a bad frame are kept.
-    FramesTaken(true);
+    FramesTaken();
     LogReadFailure(error);
     return;
   }
@@ -220,7 +229,7 @@ void Connect::CutFrames() {
   const std::span<uint8_t> bytes(mReadBuffer);
   size_t at = 0;
   for (;;) {
-    if (disposed_) return;
+    if (!Reading()) return;
     mBodyLength = 0;
     if (mReceived - at < static_cast<size_t>(mHeadLength)) break;
     const int32_t length = QuolvanCore::BytesUtils::ReadInt(bytes, static_cast<int32_t>(at));
@@ -244,7 +253,11 @@ void Connect::CutFrames() {
 }
 
 void Connect::TakeBody(std::span<uint8_t> body) {
-  if (!IsCertify()) return Certify(body);
+  if (!certified_in_chain_) {
+    Certify(body);
+    certified_in_chain_ = true;
+    return;
+  }
   mBody = body;
   UnPack();
 }

@@ -71,6 +71,8 @@ class Connect : public std::enable_shared_from_this<Connect> {
 
   // Starts connecting: asks CreatorConnect for a socket and connects it. An empty address does
   // nothing. A link that is still connecting drops that attempt, whose callbacks are then ignored.
+  // A link whose server has closed connects anew: the new connection is certified by its own
+  // first frame, and its messages follow those of the old one that wait to be handed over.
   // A disposed link refuses, with an Error logged, and makes no socket. Throws StateError when the
   // link is Active, or when it is not held by a std::shared_ptr. Every other failure is logged,
   // and ends as a failed connect. `delay` is not used.
@@ -109,10 +111,11 @@ class Connect : public std::enable_shared_from_this<Connect> {
   uint64_t HandlerChanges() const { return handler_changes_.load(std::memory_order_acquire); }
   // Whether messages wait to be handed over.
   virtual bool HasUndelivered() const { return false; }
-  // The frames of a read have been taken; with `wait` nothing more is there to read, so what
-  // they gave must be handed on now, and otherwise it may join what the next read gives. Reading
-  // thread.
-  virtual void FramesTaken(bool /*wait*/) {}
+  // The frames of a read have been taken: what they gave is handed on to the pump. Reading
+  // thread; it never waits for the pump.
+  virtual void FramesTaken() {}
+  // Forgets the state of the last connection before a new one is made. Main thread.
+  virtual void ForgetConnection();
   // "Connect" or the derived class's name, for error texts.
   virtual std::string_view ClassName() const { return "Connect"; }
   // The body of the frame just read, until the next frame is taken. Reading thread.
@@ -125,6 +128,8 @@ class Connect : public std::enable_shared_from_this<Connect> {
   void connectFail(uint64_t attempt);
   // Forgets any bytes of an earlier connection and starts reading frames.
   void StartReading(IProxySocket& socket);
+  // Whether the reading chain still serves the link's current connection.
+  bool Reading() const { return !disposed_ && reading_attempt_ == attempt_; }
   // Starts the next read: of what the current frame still lacks, or of every byte the socket
   // holds when that is more, within the room that the read buffer has left.
   void ReciveFrames(IProxySocket& socket);
@@ -154,9 +159,12 @@ class Connect : public std::enable_shared_from_this<Connect> {
   std::shared_ptr<PortHandler> _portHandler;
   std::atomic<uint64_t> handler_changes_ = 0;  // changed under mutex_
 
-  // The reading chain's own state; one step runs at a time. The read buffer holds the bytes
-  // read but not yet cut into frames, [0, mReceived): one read takes a burst of small frames.
+  // The reading chain's own state; one step runs at a time, and a new connection's chain starts
+  // only after the last step of the old one. The read buffer holds the bytes read but not yet
+  // cut into frames, [0, mReceived): one read takes a burst of small frames.
   static constexpr int32_t mHeadLength = 4;
+  std::atomic<uint64_t> reading_attempt_ = 0;  // the attempt whose connection the chain reads
+  bool certified_in_chain_ = false;            // the chain has taken its connection's certify frame
   Bytes mReadBuffer;
   size_t mReceived = 0;
   int32_t mBodyLength = 0;   // of the unfinished frame, once its length field is there

@@ -39,31 +39,31 @@ void ErlConnect::Certify(ByteView bytes) {
   AddWaitBcQueue(0, 0, std::nullopt);
 }
 
+void ErlConnect::ForgetConnection() {
+  Connect::ForgetConnection();
+  codec_.ForgetSendState();
+}
+
 void ErlConnect::UnPack() {
   Net::Message message = codec_.UnPack(Body(), std::move(decoding_));
   decoded_.push_back({message.cmd, message.number}, message.payload);
   if (message.payload) decoding_ = std::move(*message.payload);
 }
 
-void ErlConnect::FramesTaken(bool wait) {
+void ErlConnect::FramesTaken() {
   if (decoded_.empty()) return;
-  std::unique_lock lock(mWaitBcQueueLock, std::defer_lock);
-  if (wait) {
-    lock.lock();
-  } else if (!lock.try_lock()) {
-    return;
-  }
-  mWaitBcQueue.Append(decoded_);
+  const std::scoped_lock lock(arrived_lock_);
+  arrived_.Append(decoded_);
 }
 
 void ErlConnect::AddWaitBcQueue(int32_t cmd, int32_t number, std::optional<Bytes> bytes) {
-  const std::scoped_lock lock(mWaitBcQueueLock);
-  mWaitBcQueue.push_back({cmd, number}, bytes);
+  const std::scoped_lock lock(arrived_lock_);
+  arrived_.push_back({cmd, number}, bytes);
 }
 
 bool ErlConnect::HasUndelivered() const {
-  const std::scoped_lock lock(mWaitBcQueueLock);
-  return !mWaitBcQueue.empty();
+  const std::scoped_lock lock(mWaitBcQueueLock, arrived_lock_);
+  return !mWaitBcQueue.empty() || !arrived_.empty();
 }
 
 void ErlConnect::Receive() {
@@ -76,6 +76,10 @@ void ErlConnect::ReceiveAll() { HandOver(-1); }
 void ErlConnect::HandOver(int64_t limit) {
   static const std::optional<Bytes> kAbsent;
   const std::scoped_lock lock(mWaitBcQueueLock);
+  {
+    const std::scoped_lock arrived(arrived_lock_);
+    mWaitBcQueue.Append(arrived_);
+  }
   // A handler that pumps this link again hands over in an array of its own.
   std::optional<Bytes> payload(std::exchange(handed_, {}));
   std::shared_ptr<PortHandler> handler;
@@ -96,8 +100,9 @@ void ErlConnect::HandOver(int64_t limit) {
 void ErlConnect::close() {
   Dispose();
   {
-    const std::scoped_lock lock(mWaitBcQueueLock);
+    const std::scoped_lock lock(mWaitBcQueueLock, arrived_lock_);
     mWaitBcQueue.clear();
+    arrived_.clear();
   }
   codec_.Close();
 }

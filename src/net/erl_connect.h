@@ -52,7 +52,7 @@ class ErlConnect : public Connect {
   // Decodes the body just read; the message joins the queue with the others of its read.
   // Reading thread.
   void UnPack() override;
-  // Appends to the receive queue, which has no bound. Any thread.
+  // Appends to the receive queue, which has no bound. Any thread; it never waits for the pump.
   void AddWaitBcQueue(int32_t cmd, int32_t number, std::optional<Bytes> bytes);
 
   // The socket's pump, then at most BcSize messages to the handler; a negative BcSize sets no
@@ -81,9 +81,11 @@ class ErlConnect : public Connect {
 
  protected:
   bool HasUndelivered() const override;
-  // Queues the messages decoded so far. Without `wait` it leaves them for the next read while the
-  // pump holds the queue, so that the reading thread never waits for the handler.
-  void FramesTaken(bool wait) override;
+  // Also forgets the send key stream and the compressor; the receive side starts afresh with
+  // the next certify frame. The queue is kept.
+  void ForgetConnection() override;
+  // Passes the messages decoded so far to the pump.
+  void FramesTaken() override;
   std::string_view ClassName() const override { return "ErlConnect"; }
 
  private:
@@ -94,8 +96,14 @@ class ErlConnect : public Connect {
   // Only the capacity the queue first had; the queue sets none.
   int32_t mWaitBcSize = defaultWaitBcQueueSize;
   int32_t mBcSize = defaultBcSize;
+  // The queue that the pump hands over from, under the queue lock, which the handler holds.
   mutable std::recursive_mutex mWaitBcQueueLock;
   Net::MessageQueue mWaitBcQueue;
+  // What the reading thread has queued since the pump last took it, under a lock that no one
+  // holds for longer than a move: the reading thread never waits for a handler. The pump takes
+  // this lock inside the queue lock.
+  mutable std::mutex arrived_lock_;
+  Net::MessageQueue arrived_;
   // The array the pump hands the payloads over in, reused from one pump to the next.
   Bytes handed_;
   // Reading thread: decoded and not yet queued, and the array each payload is decoded into.

@@ -59,7 +59,20 @@ void FrameCodec::Certify(ByteView body) {
   const int32_t seed_receive = QuolvanCore::BytesUtils::ReadInt(body, 4);
   mSendPkCode = PkCodeUtils::GetPkCode(seed_send);
   mReceivePkCode = PkCodeUtils::GetPkCode(seed_receive);
+  mNextRPkCode.fill(0);
+  {
+    const std::scoped_lock lock(mDecompressLock);
+    mDeCompressBuffer.reset();
+  }
   certified_.store(true, std::memory_order_release);
+}
+
+void FrameCodec::ForgetSendState() {
+  certified_.store(false, std::memory_order_release);
+  mSendPkCode.reset();
+  mNextSPkCode.fill(0);
+  const std::scoped_lock lock(mCompressLock);
+  mCompressBuffer.reset();
 }
 
 Message FrameCodec::UnPack(QuolvanCore::ByteBuffer& body) {

@@ -48,9 +48,12 @@ class FrameCodec {
   ByteView Pack(ByteView bytes, int32_t cmd, int32_t number, bool isCode, bool isCrc,
                 bool isCompress);
 
-  // Seeds both key streams from the certify frame's body. Throws RangeError when it holds fewer
-  // than 8 bytes.
+  // Seeds both key streams from the certify frame's body, and starts a fresh inflate stream.
+  // Throws RangeError when it holds fewer than 8 bytes.
   void Certify(ByteView body);
+  // Forgets the certification, the send key stream and the deflate stream, for a new connection
+  // whose certify frame has not come yet. The thread that packs.
+  void ForgetSendState();
   // Whether Certify has run; a sender may read it while the reader certifies.
   bool IsCertified() const { return certified_.load(std::memory_order_acquire); }
 

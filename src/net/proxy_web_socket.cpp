@@ -96,7 +96,11 @@ void ProxyWebSocket::SetReceiveBufferSize(int32_t value) {
   mReceiveBufferSize = value;
 }
 
-bool ProxyWebSocket::Connected() const { return mSocket && opened_ && !failed_ && !ended_; }
+bool ProxyWebSocket::Connected() const {
+  if (!mSocket || !opened_ || failed_ || ended_) return false;
+  // After the server's close only a parked read that has bytes to take keeps the stream open.
+  return !server_closed_ || (!mReceiveAsyncResultInfo->IsCompleted && Available() > 0);
+}
 
 int32_t ProxyWebSocket::Available() const {
   const std::scoped_lock lock(receive_lock_);
@@ -171,8 +175,18 @@ void ProxyWebSocket::Send(std::string_view data) {
 
 void ProxyWebSocket::Receive(std::span<uint8_t> bytes, int32_t offset, int32_t len,
                              SocketFlags /*flags*/) {
-  const std::scoped_lock lock(receive_lock_);
-  mReceiveBuffer.Read(bytes, offset, len);
+  {
+    const std::scoped_lock lock(receive_lock_);
+    mReceiveBuffer.Read(bytes, offset, len);
+  }
+  ReportBacklog();
+}
+
+void ProxyWebSocket::ReportBacklog() {
+  if (!mSocket) return;
+  const ReceiveAsyncResult& read = *mReceiveAsyncResultInfo;
+  mSocket->Backlog(static_cast<size_t>(Available()),
+                   read.IsCompleted ? 0 : static_cast<size_t>(read.size));
 }
 
 void ProxyWebSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size,
@@ -187,6 +201,7 @@ void ProxyWebSocket::BeginReceive(std::span<uint8_t> buffer, int32_t offset, int
   mReceiveAsyncResultInfo->BeginReceive(buffer, offset, size, std::move(callback),
                                         std::move(state));
   Complete();
+  ReportBacklog();
 }
 
 int32_t ProxyWebSocket::EndReceive(AsyncResult& /*asyncResult*/) {
@@ -236,8 +251,13 @@ void ProxyWebSocket::OnReceive(ByteView message, bool text) {
       }
     }
     mReceiveBuffer.Write(message);
-    return;
+  } else {
+    TakeFirst(message, text);
   }
+  ReportBacklog();
+}
+
+void ProxyWebSocket::TakeFirst(ByteView message, bool text) {
   ReceiveDescriptorOver = true;
   const std::string_view descriptor = text ? AsText(message) : std::string_view();
   if (Log::IsDebug(LOG_LEVEL)) {
@@ -254,7 +274,9 @@ void ProxyWebSocket::TakeDescriptor(std::string_view text) {
     if (equals == std::string_view::npos) {
       throw FormatError("the descriptor piece \"{}\" has no \"=\"", piece);
     }
-    values[Trim(piece.substr(0, equals))] = Trim(piece.substr(equals + 1));
+    // The value ends at a further "=", if there is one.
+    const std::string_view value = piece.substr(equals + 1);
+    values[Trim(piece.substr(0, equals))] = Trim(value.substr(0, value.find('=')));
   }
   const auto number = [&values](std::string_view key) {
     const auto found = values.find(key);

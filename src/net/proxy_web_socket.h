@@ -81,8 +81,8 @@ class ProxyWebSocket final : public IProxySocket {
   int32_t ReceiveBufferSize() const override { return mReceiveBufferSize; }
   // Also sets the compaction threshold: 4096 below 8192, else half the value.
   void SetReceiveBufferSize(int32_t value) override;
-  // True from the open event until a transport error, Close, or the read that reports the end
-  // of the stream after the server has closed.
+  // True from the open event until a transport error or Close; after the server's close, while a
+  // parked read still has bytes to take.
   bool Connected() const override;
   int32_t Available() const override;
 
@@ -120,7 +120,11 @@ class ProxyWebSocket final : public IProxySocket {
 
  private:
   void Connect(std::function<void()> on_open, std::function<void(const std::string&)> on_error);
+  // The first message: the descriptor, or dropped.
+  void TakeFirst(ByteView message, bool text);
   void TakeDescriptor(std::string_view text);
+  // Tells the client what waits unread, and what the parked read needs.
+  void ReportBacklog();
   // Completes the parked read over and over while it can; a read started by a callback is
   // completed by this loop, not inside the callback.
   void Complete();

@@ -1,7 +1,9 @@
 // The only file of the net library that includes Beast, which is slow to compile.
 #include "net/web_socket_client.h"
 
+#include <algorithm>
 #include <deque>
+#include <mutex>
 #include <optional>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -16,6 +18,7 @@
 #include "base/error.h"
 #include "engine/deployment_settings.h"
 #include "engine/runtime.h"
+#include "net/frame_codec.h"
 #include "net/io_thread.h"
 
 namespace Pexa::Net {
@@ -64,16 +67,32 @@ Target Parse(std::string_view url) {
   return target;
 }
 
+// The most one message may hold: one frame of the largest size, with its length field.
+size_t MessageLimit() { return MaxFrameBytes() + static_cast<size_t>(kHeadLength); }
+
+// What one read from the network takes at most, so that a message above the limit is refused
+// before much more of it is held.
+constexpr size_t kReadChunk = 64 * 1024;
+
+// While more than this waits unread, or more than a waiting read needs, the client stops reading
+// from the network, and the server's sends back up as they would over TCP.
+constexpr size_t kUnreadBound = 1 << 20;
+
 bool IsAddress(const std::string& host) {
   error_code error;
   asio::ip::make_address(host, error);
   return !error;
 }
 
-// The closing handshake, or the server just going away: not an error.
+// How an open connection ends when the server closes it: the closing handshake, the end of the
+// stream, or a reset when the server went without waiting for the client's answer. None is an
+// error: what came before is still read.
 bool IsClose(const error_code& error) {
   return error == websocket::error::closed || error == asio::error::eof ||
-         error == beast::http::error::end_of_stream || error == asio::ssl::error::stream_truncated;
+         error == beast::http::error::end_of_stream ||
+         error == asio::ssl::error::stream_truncated || error == asio::error::connection_reset ||
+         error == asio::error::connection_aborted || error == asio::error::broken_pipe ||
+         error == asio::error::not_connected;
 }
 
 }  // namespace
@@ -89,12 +108,30 @@ class WebSocketClient::Connection : public std::enable_shared_from_this<Connecti
   explicit Connection(std::weak_ptr<Events> events) : events_(std::move(events)) {}
   virtual ~Connection() = default;
 
-  // These three run on the I/O thread.
+  // These four run on the I/O thread.
   virtual void Start() = 0;
   virtual void Write(Bytes data, bool text) = 0;
   virtual void Close() = 0;
+  // Reads on after a pause.
+  virtual void Resume() = 0;
+
+  // Main thread.
+  void Backlog(size_t unread, size_t wanted) {
+    const std::scoped_lock lock(flow_mutex_);
+    unread_ = unread;
+    wanted_ = wanted;
+    ResumeIfRoom();
+  }
 
  protected:
+  // A message of `size` bytes has been read and posted; whether the next may be read now. Else
+  // reading pauses until the main thread has taken enough. I/O thread.
+  bool MayReadOn(size_t size) {
+    const std::scoped_lock lock(flow_mutex_);
+    in_transit_ += size;
+    paused_ = Over();
+    return !paused_;
+  }
   template <class Action>
   void Notify(Action action) {
     Engine::Post([events = events_, action = std::move(action)] {
@@ -108,8 +145,10 @@ class WebSocketClient::Connection : public std::enable_shared_from_this<Connecti
     });
   }
 
-  void NotifyError(const error_code& error) {
-    Notify([message = error.message()](Events& events) {
+  void NotifyError(const error_code& error) { NotifyError(error.message()); }
+
+  void NotifyError(std::string message) {
+    Notify([message = std::move(message)](Events& events) {
       if (events.handlers.error) events.handlers.error(message);
     });
   }
@@ -120,14 +159,38 @@ class WebSocketClient::Connection : public std::enable_shared_from_this<Connecti
     });
   }
 
+  // The handler reports the backlog that the message leaves; then the message no longer counts
+  // as in transit.
   void NotifyMessage(Bytes data, bool text) {
-    Notify([data = std::move(data), text](Events& events) {
-      if (events.handlers.message) events.handlers.message(data, text);
+    Engine::Post([events = events_, self = weak_from_this(), data = std::move(data), text] {
+      if (const std::shared_ptr<Events> live = events.lock(); live && live->handlers.message) {
+        live->handlers.message(data, text);
+      }
+      if (const std::shared_ptr<Connection> connection = self.lock()) {
+        const std::scoped_lock lock(connection->flow_mutex_);
+        connection->in_transit_ -= data.size();
+        connection->ResumeIfRoom();
+      }
     });
   }
 
  private:
+  bool Over() const { return in_transit_ + unread_ > std::max(kUnreadBound, wanted_); }
+
+  // With flow_mutex_ held.
+  void ResumeIfRoom() {
+    if (!paused_ || Over()) return;
+    paused_ = false;
+    asio::post(IoContext(), [self = shared_from_this()] { self->Resume(); });
+  }
+
   std::weak_ptr<Events> events_;
+
+  std::mutex flow_mutex_;
+  size_t in_transit_ = 0;  // read and posted, not yet handed to the handler
+  size_t unread_ = 0;      // handed over and not yet read, as the reader last said
+  size_t wanted_ = 0;      // what the reader's waiting read needs
+  bool paused_ = false;    // no read from the network is outstanding because of the backlog
 };
 
 namespace {
@@ -214,6 +277,8 @@ class StreamConnection final : public WebSocketClient::Connection {
     // The handshake may take as long as a connect; an open connection waits for ever.
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    // The client holds messages to its own limit, as it reads them.
+    ws_.read_message_max(0);
     ws_.async_handshake(target_.host + ":" + target_.port, target_.path,
                         [self = Self()](error_code error) {
                           if (error) return self->Fail(error);
@@ -228,15 +293,33 @@ class StreamConnection final : public WebSocketClient::Connection {
                         });
   }
 
+  void Resume() override {
+    if (!ended_ && !closing_) Read();
+  }
+
   void Read() {
-    ws_.async_read(buffer_, [self = Self()](error_code error, size_t) {
+    ws_.async_read_some(buffer_, kReadChunk, [self = Self()](error_code error, size_t) {
       if (error) return self->Ended(error);
+      if (self->buffer_.size() > MessageLimit()) return self->Refuse();
+      if (!self->ws_.is_message_done()) return self->Read();
       const auto data = self->buffer_.cdata();
       const auto* begin = static_cast<const uint8_t*>(data.data());
-      self->NotifyMessage(Bytes(begin, begin + data.size()), self->ws_.got_text());
+      Bytes message(begin, begin + data.size());
       self->buffer_.consume(self->buffer_.size());
-      self->Read();
+      const size_t size = message.size();
+      self->NotifyMessage(std::move(message), self->ws_.got_text());
+      if (self->MayReadOn(size)) self->Read();
     });
+  }
+
+  // A message above the limit ends the connection as an error.
+  void Refuse() {
+    ended_ = true;
+    NotifyError(fmt::format(
+        "the server sent a message above the limit of {} bytes (maxFrameBytes and a length field)",
+        MessageLimit()));
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
   void WriteNext() {
@@ -320,6 +403,10 @@ void WebSocketClient::Send(Bytes data, bool text) {
   asio::post(IoContext(), [connection = connection_, data = std::move(data), text]() mutable {
     connection->Write(std::move(data), text);
   });
+}
+
+void WebSocketClient::Backlog(size_t unread, size_t wanted) {
+  if (connection_) connection_->Backlog(unread, wanted);
 }
 
 void WebSocketClient::CloseAsync() {

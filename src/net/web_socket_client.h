@@ -21,7 +21,8 @@ class WebSocketClient {
     std::function<void(const std::string& message)> error;
     // Text messages come as their UTF-8 bytes.
     std::function<void(ByteView data, bool text)> message;
-    // The server has closed the connection.
+    // The server has closed the connection, with the closing handshake or without; every message
+    // that came before has been handed over.
     std::function<void()> close;
   };
 
@@ -39,6 +40,11 @@ class WebSocketClient {
   void ConnectAsync(Handlers handlers);
   // Queues one message; sent in order once the connection is open, dropped when it is not.
   void Send(Bytes data, bool text);
+  // Tells the client how many received bytes wait unread and how many a waiting read needs. While
+  // more than a few frames' worth waits, and more than the read needs, the client reads nothing
+  // from the network; it reads on once the bytes have been taken. A message above the frame limit
+  // and its length field fails the connection.
+  void Backlog(size_t unread, size_t wanted);
   // Starts the closing handshake; no handler runs any more.
   void CloseAsync();
 

@@ -116,6 +116,36 @@ TEST_P(ConnectionScriptTest, ASocketsConnectCallbacksReachTheScriptOnTheMainThre
   EXPECT_THAT(ErrorOf("socket:Send('x')"), ::testing::HasSubstr("IProxySocket:Send: "));
 }
 
+// A script drives a socket itself: it connects with a state, reads the certify frame with a
+// begun and ended read, and the next frame with a plain one, then shuts the socket.
+TEST_P(ConnectionScriptTest, AScriptReadsFromASocketItself) {
+  Run(fmt::format(R"(
+    socket = Connect.CreatorConnect("127.0.0.1", {})
+    socket:BeginConnect(function(result) connected = result.AsyncState end, "mine")
+  )",
+                  server.Port()));
+  StepUntil([&] { return Run("return connected") == "mine"; });
+  StepUntil([&] { return Run("return socket.Available") == "12"; });
+  Run(R"(
+    socket:BeginReceive(string.rep("-", 14), 1, 12, 0, function(result)
+      count = socket:EndReceive(result)
+      read = result.buffer
+      state = result.AsyncState
+      again = select(2, pcall(socket.EndReceive, socket, result))
+    end, 42)
+  )");
+  StepUntil([&] { return !Run("return read").empty(); });
+  EXPECT_EQ(Run("return count .. '/' .. state"), "12/42");
+  EXPECT_EQ(Run("return read"), std::string("-\0\0\0\x08\0\0\0\x05\0\0\0\x07-", 14));
+  EXPECT_THAT(Run("return again"), ::testing::HasSubstr("ended already"));
+
+  server.Push({{.cmd = 0x0102, .number = -2, .payload = ToBytes("abc")}});
+  StepUntil([&] { return Run("return socket.Available") == "12"; });
+  EXPECT_EQ(Run("return socket:Receive(string.rep('-', 14), 2, 12)"),
+            std::string("--\0\0\0\x08\x01\x02\xFF\xFE\0abc", 14));
+  Run("socket:Shutdown(2) socket:Close()");
+}
+
 INSTANTIATE_TEST_SUITE_P(, ConnectionScriptTest,
                          ::testing::Values(Transport::Tcp, Transport::WebSocket),
                          [](const auto& info) {

@@ -6,6 +6,8 @@
 #include "base/error.h"
 #include "engine/deployment_settings.h"
 #include "net/erl_connect.h"
+#include "net/restore_settings.h"
+#include "services/game_wire.h"
 
 namespace Pexa::Net {
 namespace {
@@ -21,12 +23,20 @@ Bytes Seeds(int32_t first, int32_t second) {
   return body;
 }
 
+// Every test here puts back the settings it changes.
+class CodecTest : public ::testing::Test {
+  Testing::RestoreSettings restore_;
+};
+using PkCodeUtilsTest = CodecTest;
+using FrameCodecTest = CodecTest;
+using InflaterTest = CodecTest;
+
 // The body of a packed frame, as a reader sees it.
 QuolvanCore::ByteBuffer BodyOf(ByteView frame) {
   return QuolvanCore::ByteBuffer(ToBytes(frame.subspan(kHeadLength)));
 }
 
-TEST(PkCodeUtilsTest, MatchesTheReferenceGenerator) {
+TEST_F(PkCodeUtilsTest, MatchesTheReferenceGenerator) {
   EXPECT_EQ(PkCodeUtils::GetRandom(0), 520932930);
   EXPECT_EQ(PkCodeUtils::GetRandom(1), 520949737);
   EXPECT_EQ(PkCodeUtils::GetRandom(-1), 1626533910);
@@ -37,7 +47,7 @@ TEST(PkCodeUtilsTest, MatchesTheReferenceGenerator) {
   EXPECT_THROW(PkCodeUtils::GetPkCode(5), StateError);
 }
 
-TEST(PkCodeUtilsTest, CodesCyclicallyAndChecksRanges) {
+TEST_F(PkCodeUtilsTest, CodesCyclicallyAndChecksRanges) {
   Bytes bytes(40, 0);
   const Bytes key = {1, 2, 3};
   PkCodeUtils::Code(bytes, 0, 0, key);
@@ -55,7 +65,7 @@ TEST(PkCodeUtilsTest, CodesCyclicallyAndChecksRanges) {
   EXPECT_THROW(PkCodeUtils::NextPk(state, short_key), RangeError);
 }
 
-TEST(FrameCodecTest, PacksTheKnownFrames) {
+TEST_F(FrameCodecTest, PacksTheKnownFrames) {
   FrameCodec codec;
   const Bytes abc = ToBytes("abc");
   EXPECT_THAT(codec.Pack(abc, 0x0102, -2, false, false, true),
@@ -74,7 +84,34 @@ TEST(FrameCodecTest, PacksTheKnownFrames) {
               ElementsAre(0, 0, 0, 8, 1, 2, 0xFF, 0xFD, 8, 0x4E, 0x09, 0x19));
 }
 
-TEST(FrameCodecTest, CompressesFromSixtyFourBytes) {
+// The stand-in server's own reading of the layout takes and makes the same known bytes.
+TEST_F(FrameCodecTest, TheStandInServerReadsAndWritesTheKnownFrames) {
+  StandIn::GameWire server(5, 7, Engine::Settings().keyScheduleAddends);
+  const std::vector<StandIn::GameFrame> requests = server.Feed(
+      Bytes{0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 0x0C, 0x0B, 0x38, 0x27, 0x13, 0x25, 0x0B, 0x19,  //
+            0, 0, 0, 8,    1, 2, 0xFF, 0xFD, 8,    0x4E, 0x09});
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].cmd, 0x0102);
+  EXPECT_EQ(requests[0].number, -2);
+  EXPECT_EQ(requests[0].payload, ToBytes("abc"));
+  EXPECT_TRUE(requests[0].scrambled && requests[0].checksummed);
+  EXPECT_EQ(server.Feed(Bytes{0x19}).at(0).payload, ToBytes("abc"));
+
+  Bytes frame;
+  server.Pack({.cmd = 0x0102, .number = -2, .payload = ToBytes("abc"), .checksummed = true}, frame);
+  EXPECT_THAT(frame,
+              ElementsAre(0, 0, 0, 0x0C, 1, 2, 0xFF, 0xFE, 4, 2, 0x4D, 1, 0x27, 0x61, 0x62, 0x63));
+  // What the server scrambles with the client's receive seed, the client unscrambles.
+  FrameCodec client;
+  client.Certify(Seeds(5, 7));
+  frame.clear();
+  server.Pack({.cmd = 3, .payload = Bytes(100, 'q'), .scrambled = true, .compressed = true}, frame);
+  auto body = BodyOf(frame);
+  EXPECT_EQ(client.UnPack(body).payload, Bytes(100, 'q'));
+  EXPECT_THROW(server.Feed(Bytes{0, 0, 0, 9, 0, 1, 0, 1, 4, 0, 0, 0, 2}), FormatError);
+}
+
+TEST_F(FrameCodecTest, CompressesFromSixtyFourBytes) {
   FrameCodec codec;
   const Bytes short_payload(63, 'x');
   EXPECT_EQ(codec.Pack(short_payload, 1, 1, false, false, true)[8], 0);
@@ -96,7 +133,7 @@ struct Ends {
   FrameCodec server;
 };
 
-TEST(FrameCodecTest, RoundTripsEveryFlagCombination) {
+TEST_F(FrameCodecTest, RoundTripsEveryFlagCombination) {
   Ends ends;
   Bytes long_payload(3000);
   for (size_t i = 0; i < long_payload.size(); ++i) long_payload[i] = static_cast<uint8_t>(i * 7);
@@ -117,7 +154,7 @@ TEST(FrameCodecTest, RoundTripsEveryFlagCombination) {
   }
 }
 
-TEST(FrameCodecTest, RefusesBadBodies) {
+TEST_F(FrameCodecTest, RefusesBadBodies) {
   Ends ends;
   for (const Bytes& body : {Bytes{0, 1, 0, 2}, Bytes{0, 1, 0, 2, kChecksummed, 0, 0},
                             Bytes{0, 1, 0, 2, kCompressed, 0x78, 0x9C, 0x4B}}) {
@@ -129,14 +166,14 @@ TEST(FrameCodecTest, RefusesBadBodies) {
   EXPECT_THROW(FrameCodec().UnPack(scrambled), StateError);
 }
 
-TEST(FrameCodecTest, NumbersRequestsFromMinusTwoDownAndRoundAgain) {
+TEST_F(FrameCodecTest, NumbersRequestsFromMinusTwoDownAndRoundAgain) {
   for (int32_t expected = -2; expected >= -32767; --expected) {
     ASSERT_EQ(ErlConnect::SerialNumber(), expected);
   }
   EXPECT_EQ(ErlConnect::SerialNumber(), -2);
 }
 
-TEST(InflaterTest, StopsAtTheLimitAndAtTruncation) {
+TEST_F(InflaterTest, StopsAtTheLimitAndAtTruncation) {
   Deflater deflater;
   Inflater inflater;
   const Bytes payload(100'000, 'z');

@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "net/connect_manager.h"
+#include "net/restore_settings.h"
 #include "services/game_server.h"
 #include "support/engine_test.h"
 
@@ -66,10 +67,14 @@ class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transpo
   // Pumps the link each frame until the recorder holds `count` messages.
   void PumpUntil(ErlConnect& link, size_t count);
 
+  RestoreSettings restore;
   std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   std::optional<StandIn::Certificate> certificate;
   std::unique_ptr<StandIn::GameServer> server;
+
+ private:
+  QuolvanCore::Log::LogLevel log_level_;
 };
 
 }  // namespace Pexa::Testing

@@ -22,14 +22,13 @@ Bytes Pattern(size_t size) {
   return bytes;
 }
 
-// Unscrambled frames, as a server would send them, in one stream.
+// Unscrambled frames, as the server would send them, in one stream.
 Bytes Stream(const std::vector<GameFrame>& frames) {
-  Net::FrameCodec codec;
+  StandIn::GameWire wire(0, 0, Engine::Settings().keyScheduleAddends);
   Bytes stream;
-  for (const GameFrame& frame : frames) {
-    const ByteView packed = codec.Pack(frame.payload, frame.cmd, frame.number, false,
-                                       frame.checksummed, frame.compressed);
-    stream.insert(stream.end(), packed.begin(), packed.end());
+  for (GameFrame frame : frames) {
+    frame.scrambled = false;
+    wire.Pack(frame, stream);
   }
   return stream;
 }
@@ -103,6 +102,38 @@ TEST_P(LinkRoundTripTest, HandsABurstOverTenAFrameAndThenTurnsInactive) {
   link->Send(ToBytes("late"), 1, 1);
 }
 
+// Each connection after a server's close is certified by its own first frame and has key streams
+// and zlib streams of its own; what the old one brought is handed over first.
+TEST_P(LinkRoundTripTest, ReopensAfterTheServerClosedAsANewConnection) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  for (int32_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const size_t before = recorder->messages.size();
+    link->Send(Pattern(300), 6, -2 - round, true, true, true);
+    PumpUntil(*link, before + 1);
+    EXPECT_EQ(recorder->messages.back(), (Received{6, -2 - round, Pattern(300)}));
+    EXPECT_TRUE(server->Requests().back().scrambled);
+
+    server->Push({{.cmd = 8, .payload = Pattern(100), .scrambled = true, .compressed = true},
+                  {.cmd = 9, .scrambled = true}});
+    server->SetSeeds(11 + round, -13 - round);
+    server->CloseConnections();
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+    EXPECT_FALSE(link->isActive());
+    EXPECT_EQ(recorder->messages[before + 1], (Received{8, 0, Pattern(100)}));
+    EXPECT_EQ(recorder->messages[before + 2], (Received{9, 0, Bytes{}}));
+
+    link->OpenConnet(0);
+    PumpUntil(*link, before + 4);
+    EXPECT_EQ(recorder->messages[before + 3], (Received{0, 0, std::nullopt}));
+    EXPECT_TRUE(link->isActive());
+  }
+  EXPECT_EQ(server->Connections(), 4);
+}
+
 TEST_P(LinkRoundTripTest, DecodesManyBufferedFramesWithoutDeepeningTheStack) {
   const std::shared_ptr<ErlConnect> link = OpenLink();
   const std::vector<GameFrame> frames(100'000, GameFrame{.cmd = 4, .payload = ToBytes("x")});
@@ -115,6 +146,17 @@ TEST_P(LinkRoundTripTest, DecodesManyBufferedFramesWithoutDeepeningTheStack) {
   link->ReceiveAll();
   EXPECT_EQ(recorder->messages.size(), 1 + frames.size());
   EXPECT_FALSE(link->Active());
+}
+
+// Over every transport a frame may be as large as the setting allows, far beyond what one
+// WebSocket message may hold by default.
+TEST_P(LinkRoundTripTest, TakesAFrameOfTwentyMebibytes) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  const Bytes payload = Pattern(20 << 20);
+  server->Push({{.cmd = 5, .payload = payload}});
+  PumpUntil(*link, recorder->messages.size() + 1);
+  EXPECT_EQ(recorder->messages.back().payload, payload);
+  EXPECT_TRUE(link->isActive());
 }
 
 TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
@@ -148,6 +190,50 @@ TEST_P(LinkRoundTripTest, StopsReadingAtAnOversizedFrameOrABadStream) {
                   "Waining:Pexa::FormatError: a frame of 1001 bytes lies outside 1 to 1000"
                   "接收报文头回调报错address127.0.0.1port{}mRecivedHeadLength4mHead.Length4\n",
                   server->Port())));
+}
+
+// However the server ends the connection, what it sent before is handed over, and then the link
+// turns inactive; it stays a link that may open again.
+TEST_P(LinkRoundTripTest, HandsOverWhatCameBeforeAnyServerClose) {
+  using Ending = StandIn::GameServer::Ending;
+  for (const Ending ending : {Ending::Graceful, Ending::WithoutWaiting, Ending::StreamEnd}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    const std::shared_ptr<ErlConnect> link = OpenLink();
+    const size_t before = recorder->messages.size();
+    server->Push({{.cmd = 4, .payload = Pattern(100)}});
+    server->CloseConnections(ending);
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+    ASSERT_EQ(recorder->messages.size(), before + 1);
+    EXPECT_EQ(recorder->messages.back(), (Received{4, 0, Pattern(100)}));
+    EXPECT_FALSE(link->IsDispose());
+  }
+  EXPECT_EQ(log->Count("############# connectFail #############"), 0);
+}
+
+// A link that has stopped reading at a bad frame still learns of the server's close over
+// WebSocket; over TCP only a read or a send would tell.
+TEST_P(LinkRoundTripTest, NoticesACloseAfterReadingStopped) {
+  const std::shared_ptr<ErlConnect> link = OpenLink();
+  const int warnings = log->Count("接收报文头回调报错");
+  server->PushBytes(Bytes{0, 0, 0, 0});
+  StepUntil([&] {
+    link->Receive();
+    return log->Count("接收报文头回调报错") > warnings;
+  });
+  server->CloseConnections();
+  if (GetParam() == Transport::Tcp) {
+    Step(10);
+    EXPECT_TRUE(link->Active());
+  } else {
+    StepUntil([&] {
+      link->Receive();
+      return !link->Active();
+    });
+  }
+  link->Send(ToBytes("dropped"), 1, 1);
 }
 
 TEST_P(LinkRoundTripTest, ClosesCleanlyDuringTraffic) {

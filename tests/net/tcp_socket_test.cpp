@@ -1,5 +1,8 @@
 #include "net/tcp_socket.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,6 +68,62 @@ class PendingSocket final : public IProxySocket {
 
   std::function<void()> refuse;
 };
+
+// A TCP socket that counts the reads that have completed.
+class CountingSocket final : public IProxySocket {
+ public:
+  CountingSocket(const std::string& host, int32_t port) : inner_(host, port) {}
+
+  std::string Address() const override { return inner_.Address(); }
+  int32_t Port() const override { return inner_.Port(); }
+  int32_t SendBufferSize() const override { return inner_.SendBufferSize(); }
+  void SetSendBufferSize(int32_t value) override { inner_.SetSendBufferSize(value); }
+  int32_t ReceiveBufferSize() const override { return inner_.ReceiveBufferSize(); }
+  void SetReceiveBufferSize(int32_t value) override { inner_.SetReceiveBufferSize(value); }
+  bool Connected() const override { return inner_.Connected(); }
+  int32_t Available() const override { return inner_.Available(); }
+  void BeginConnect(std::function<void()> onSucceed, std::function<void()> onFail) override {
+    inner_.BeginConnect(std::move(onSucceed), std::move(onFail));
+  }
+  void BeginConnect(AsyncCallback callback, std::any state) override {
+    inner_.BeginConnect(std::move(callback), std::move(state));
+  }
+  void Send(ByteView data) override { inner_.Send(data); }
+  void Send(ByteView data, int32_t offset, int32_t len, SocketFlags flags) override {
+    inner_.Send(data, offset, len, flags);
+  }
+  void Receive(std::span<uint8_t> bytes, int32_t offset, int32_t len, SocketFlags flags) override {
+    inner_.Receive(bytes, offset, len, flags);
+  }
+  void BeginReceive(std::span<uint8_t> buffer, int32_t offset, int32_t size, SocketFlags flags,
+                    AsyncCallback callback, std::any state) override {
+    inner_.BeginReceive(buffer, offset, size, flags, std::move(callback), std::move(state));
+  }
+  int32_t EndReceive(AsyncResult& result) override {
+    const int32_t count = inner_.EndReceive(result);
+    ++reads;
+    return count;
+  }
+  void Update() override { inner_.Update(); }
+  bool CanSendMessage() override { return inner_.CanSendMessage(); }
+  void Shutdown(SocketShutdown how) override { inner_.Shutdown(how); }
+  void Close() override { inner_.Close(); }
+
+  std::atomic<int> reads = 0;
+
+ private:
+  ProxyTcpSocket inner_;
+};
+
+// Waits, without running frames, until the condition holds; false after ten seconds.
+bool Within(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 class TcpSocketTest : public LinkTest {};
 
@@ -184,6 +243,47 @@ TEST_P(TcpSocketTest, FinishedLinkRefusesToOpen) {
   }
   EXPECT_EQ(made, 2);
   EXPECT_EQ(log->Count("ErlConnect, open, connect is disposed"), 4);
+}
+
+// Every TCP socket reads on the one I/O thread, which never waits for a link's handler: while a
+// handler holds its link, that link's frames are still decoded and another link still reads.
+TEST_P(TcpSocketTest, AHandlerThatBlocksHoldsUpNoReading) {
+  std::vector<std::shared_ptr<CountingSocket>> sockets;
+  Connect::CreatorConnect = [&](const std::string& host, int32_t port) {
+    return sockets.emplace_back(std::make_shared<CountingSocket>(host, port));
+  };
+  StandIn::GameServer other_server(ServerOptions());
+  const std::shared_ptr<ErlConnect> blocking = OpenLink();
+  const auto other_recorder = std::make_shared<Recorder>();
+  auto other = std::make_shared<ErlConnect>();
+  other->SetPortHandler(other_recorder);
+  other->open("127.0.0.1", other_server.Port(), 0);
+  StepUntil([&] {
+    other->Receive();
+    return !other_recorder->messages.empty();
+  });
+  ASSERT_EQ(sockets.size(), 2U);
+
+  bool others_read = false;
+  recorder->then = [&](Connect&) {
+    if (recorder->messages.back().cmd != 1) return;
+    // This link gets a frame, and then the other one; the handler holds on meanwhile.
+    const int blocking_reads = sockets[0]->reads;
+    server->Push({{.cmd = 2}});
+    EXPECT_TRUE(Within([&] { return sockets[0]->reads > blocking_reads; }));
+    const int other_reads = sockets[1]->reads;
+    other_server.Push({{.cmd = 3}});
+    others_read = Within([&] { return sockets[1]->reads > other_reads; });
+  };
+  server->Push({{.cmd = 1}});
+  PumpUntil(*blocking, 3);
+  EXPECT_TRUE(others_read);
+  EXPECT_EQ(recorder->messages[2].cmd, 2);
+  StepUntil([&] {
+    other->Receive();
+    return other_recorder->messages.size() == 2;
+  });
+  EXPECT_EQ(other_recorder->messages[1].cmd, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TcpSocketTest, ::testing::Values(Transport::Tcp),

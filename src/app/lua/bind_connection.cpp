@@ -22,7 +22,87 @@ std::function<void()> OnMainThread(std::function<void()> callback) {
   return [callback = std::move(callback)] { Engine::Post(callback); };
 }
 
+using ScriptCallback = std::function<void(std::shared_ptr<AsyncResult>)>;
+
+// A read that a script started. Scripts hold bytes as strings, which do not change, so the read
+// fills a buffer of its own: the socket's read is ended as it completes, wherever that is, and the
+// script is handed this result, whose `buffer` is the script's buffer with the bytes placed in it.
+class ScriptReadResult final : public AsyncResult {
+ public:
+  ScriptReadResult(std::any state, Bytes buffer)
+      : AsyncResult(std::move(state), false), buffer(std::move(buffer)) {}
+
+  // What the script's EndReceive gives, once: the count, or the read's error.
+  int32_t End() {
+    if (ended_) throw StateError("this read has been ended already");
+    ended_ = true;
+    if (!error_.empty()) throw IoError("{}", error_);
+    return count_;
+  }
+
+  // Ends the socket's own read. The thread of its completion.
+  void Take(IProxySocket& socket, AsyncResult& result) {
+    try {
+      count_ = socket.EndReceive(result);
+    } catch (const std::exception& error) {
+      error_ = error.what();
+    }
+    IsCompleted = true;
+  }
+
+  Bytes buffer;
+
+ private:
+  int32_t count_ = 0;
+  std::string error_;
+  bool ended_ = false;
+};
+
+void BeginReceive(const std::shared_ptr<IProxySocket>& self, ByteView buffer, int32_t offset,
+                  int32_t size, SocketFlags flags, ScriptCallback callback, std::any state) {
+  if (!self) throw ArgumentError("BeginReceive needs a socket");
+  auto read = std::make_shared<ScriptReadResult>(std::move(state), ToBytes(buffer));
+  self->BeginReceive(
+      read->buffer, offset, size, flags,
+      [socket = std::weak_ptr(self), read, callback = std::move(callback)](AsyncResult& result) {
+        const std::shared_ptr<IProxySocket> held = socket.lock();
+        if (!held) return;
+        read->Take(*held, result);
+        if (callback) Engine::Post([callback, read] { callback(read); });
+      },
+      {});
+}
+
+int32_t EndReceive(IProxySocket& self, AsyncResult& result) {
+  if (auto* read = dynamic_cast<ScriptReadResult*>(&result)) return read->End();
+  return self.EndReceive(result);
+}
+
+void BeginConnect(IProxySocket& self, ScriptCallback callback, std::any state) {
+  self.BeginConnect(
+      [callback = std::move(callback)](AsyncResult& result) {
+        if (!callback) return;
+        auto copy = std::make_shared<AsyncResult>(result.AsyncState, result.IsCompleted);
+        Engine::Post([callback, copy] { callback(copy); });
+      },
+      std::move(state));
+}
+
+// Reads into a copy of the script's buffer and gives it back.
+Bytes Receive(IProxySocket& self, ByteView bytes, int32_t offset, int32_t len, SocketFlags flags) {
+  Bytes filled = ToBytes(bytes);
+  self.Receive(filled, offset, len, flags);
+  return filled;
+}
+
 void BindSockets(lua_State* L) {
+  Class<AsyncResult>(L, "AsyncResult")
+      .Field("AsyncState", &AsyncResult::AsyncState)
+      .Field("IsCompleted", &AsyncResult::IsCompleted)
+      .Property("CompletedSynchronously", &AsyncResult::CompletedSynchronously);
+  Class<ScriptReadResult, AsyncResult>(L, "SocketReadResult")
+      .Property("buffer", [](const ScriptReadResult& self) { return self.buffer; });
+
   Class<IProxySocket>(L, "IProxySocket")
       .Property("Address", &IProxySocket::Address)
       .Property("Port", &IProxySocket::Port)
@@ -35,14 +115,27 @@ void BindSockets(lua_State* L) {
           "BeginConnect",
           [](IProxySocket& self, std::function<void()> onSucceed, std::function<void()> onFail) {
             self.BeginConnect(OnMainThread(std::move(onSucceed)), OnMainThread(std::move(onFail)));
-          })
+          },
+          &BeginConnect)
       .Method(
           "Send", [](IProxySocket& self, ByteView data) { self.Send(data); },
           [](IProxySocket& self, ByteView data, int32_t offset, int32_t len) {
             self.Send(data, offset, len);
           })
+      .Method(
+          "Receive",
+          [](IProxySocket& self, ByteView bytes) {
+            return Receive(self, bytes, 0, static_cast<int32_t>(bytes.size()), SocketFlags::None);
+          },
+          [](IProxySocket& self, ByteView bytes, int32_t offset, int32_t len) {
+            return Receive(self, bytes, offset, len, SocketFlags::None);
+          },
+          &Receive)
+      .Method("BeginReceive", &BeginReceive)
+      .Method("EndReceive", &EndReceive)
       .Method("Update", &IProxySocket::Update)
       .Method("CanSendMessage", &IProxySocket::CanSendMessage)
+      .Method("Shutdown", &IProxySocket::Shutdown)
       .Method("Close", &IProxySocket::Close);
 
   Class<ProxyTcpSocket, IProxySocket>(L, "ProxyTcpSocket")
