@@ -302,7 +302,7 @@ void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
     Log::i("downloadBeans:{}", beans.size());
     getFinish(std::move(beans));
   };
-  PexaNetwork::Instance().DoGet(
+  PexaNetwork::Instance().DoReadLocalFile(
       GetPackageListPath(),
       [select](const std::string& text) {
         std::set<std::string> packaged;
@@ -314,8 +314,7 @@ void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
         Log::i("localAllBeans err");
         select({});
         Log::e(error);
-      },
-      false, false);
+      });
 }
 
 std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& listed,

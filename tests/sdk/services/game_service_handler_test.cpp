@@ -81,7 +81,7 @@ TEST_F(GameServiceTest, FailedGameLoginsAnswer1402) {
   channel->loginData = R"({"uid":"u1","token":"t"})";
   auth->LoginChannel();
   StepUntil(PanelShows);
-  EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
+  EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
   handler.LoginServer("s7");
   EXPECT_THAT(Until({1402}), ElementsAre(Result{1402, Text("NEED_LOGIN")}));
   Visible<Engine::Button>("Panel/CloseBtn").Click();
@@ -118,6 +118,7 @@ TEST_F(GameServiceTest, NoticesAnswer1301Or1302) {
 }
 
 TEST_F(GameServiceTest, OnlyFourKindsOfRoleEventReachTheRoleService) {
+  ASSERT_EQ(LogIn().first, 111);
   PexaSDKCache::server_id = "s7";
   PexaSDKCache::server_list = R"({"server_list":[{"server_id":"s7","game_server_id":"g7"}]})";
   PexaRoleInfo role;
@@ -138,6 +139,8 @@ TEST_F(GameServiceTest, OnlyFourKindsOfRoleEventReachTheRoleService) {
 }
 
 TEST_F(GameServiceTest, TheRecentServerMustBeInTheServerList) {
+  ASSERT_EQ(LogIn().first, 111);
+  PexaSDKCache::server_list.clear();
   handler.ReportRecentLoginServer("s7");
   PexaSDKCache::server_list = R"({"server_list":[{"server_id":"s1"}]})";
   handler.ReportRecentLoginServer("s7");
