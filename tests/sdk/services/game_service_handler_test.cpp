@@ -115,6 +115,11 @@ TEST_F(GameServiceTest, NoticesAnswer1301Or1302) {
   service.Server().On("/api/p1/notice_list/o_system/android", StandIn::Reply{.status = 503});
   handler.GetGameNotices("en");
   EXPECT_THAT(Until({1301, 1302}), ElementsAre(Result{1302, "HTTP 503"}));
+  service.Server().On("/api/p1/notice_list/o_system/android",
+                      StandIn::Reply{.body = R"({"status":1,"msg":"ok","data":[]})"});
+  handler.GetGameNotices("en");
+  EXPECT_THAT(Until({1301, 1302}), ElementsAre(Result{1302, "数据解析错误"}));
+  EXPECT_EQ(host.Logged("notice answer unusable: the answer carries no data object"), 1);
 }
 
 TEST_F(GameServiceTest, OnlyFourKindsOfRoleEventReachTheRoleService) {
