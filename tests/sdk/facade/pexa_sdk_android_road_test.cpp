@@ -20,7 +20,8 @@ constexpr std::string_view kAppKey = "NativeAppKey";
 class AndroidRoadTest : public Road<AndroidTest> {
  protected:
   AndroidRoadTest()
-      : Road(std::string(kAppKey), std::vector<std::string>{PEXA_PLAYER_JAR, PEXA_NATIVE_SDK_JAR}) {
+      : Road(std::string(kAppKey),
+             std::vector<std::string>{PEXA_PLAYER_JAR, PEXA_NATIVE_SDK_JAR, PEXA_ANDROID_LOG_JAR}) {
     Answer("getChannelId", "201");
     Answer("getPexaCenterDomain", web.Url() + "//");
     Answer("getPexaRoleDomain", web.Url());
@@ -31,6 +32,15 @@ class AndroidRoadTest : public Road<AndroidTest> {
   // A result of the native SDK, sent as it sends them.
   void Report(int32_t code, std::string msg) {
     bridge.CallStatic(kActivity, "report", {code, Engine::JavaString(std::move(msg))});
+  }
+
+  // The lines that the SDK wrote to Android's log since the last look.
+  std::vector<std::string> AndroidLog() {
+    const std::string lines =
+        *Engine::JavaAs<Engine::JavaString>(bridge.CallStatic("android.util.Log", "take", {}));
+    std::vector<std::string> taken;
+    for (const std::string_view line : Split(lines, '\0')) taken.emplace_back(line);
+    return taken;
   }
 
   // Whether the activity was called so since the last look.
@@ -116,7 +126,10 @@ TEST_F(AndroidRoadTest, NoSecretReachesTheLogOrTheFiles) {
         std::string_view("Access-31f0"), kAppKey}) {
     Keep(std::string(secret));
   }
-  ExpectNoSecretLeft();
+  // The SDK's lines went to Android's log, and only its own failures to the console.
+  const std::vector<std::string> android = AndroidLog();
+  EXPECT_GT(android.size(), 50U);
+  ExpectNoSecretLeft(android);
 }
 
 TEST_F(AndroidRoadTest, ALogoutThatTheChannelHasNotIsAnsweredAtOnce) {
