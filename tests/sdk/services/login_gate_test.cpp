@@ -31,10 +31,15 @@ class LoginGateTest : public ServiceTest {
   void LogInAndFetchGoods(const std::string& uid) {
     service.SetGates({});
     ASSERT_EQ(LogIn(uid).first, 111);
+    const size_t reports = service.Server().Requests("/roles/report/login").size();
     games.LoginServer("s1");
     ASSERT_EQ(Until({1401, 1402}).at(0).first, 1401);
     payment.GetProductList("en", std::nullopt);
-    StepUntil([&] { return !channel->productLists.empty(); });
+    // The game login is reported after its answer; nothing of it may come later.
+    StepUntil([&] {
+      return !channel->productLists.empty() &&
+             service.Server().Requests("/roles/report/login").size() > reports;
+    });
     channel->productLists.clear();
     Take();
   }
