@@ -25,10 +25,15 @@ void ExpectInside(const fs::path& path) {
 
 void ReadList(std::string_view text) {
   for (const ListLayout* layout : {&kMd5NameSize, &kTaggedMd5NameSize}) {
-    for (const ListEntry& entry : LastOfEachName(ParseList(text, *layout, "bad list"))) {
-      if (const std::optional<DownloadBean> bean = ToBean(entry, "http://127.0.0.1/", kFolder)) {
-        ExpectInside(bean->localPath);
+    try {
+      for (const ListEntry& entry : LastOfEachName(ParseList(text, *layout, "bad list"))) {
+        ListedNameUrl("http://127.0.0.1", entry.name);
+        if (const std::optional<DownloadBean> bean = ToBean(entry, "http://127.0.0.1/", kFolder)) {
+          ExpectInside(bean->localPath);
+        }
       }
+    } catch (const UnreadableList&) {
+      // No line names a file.
     }
   }
   PexaZipHelper::GetDecompressedFiles(text);

@@ -136,19 +136,17 @@ class ScriptDriver final : public Engine::Component {
 // Runs main.lua as source text; its result is the script environment.
 std::shared_ptr<LuaTableEnv> LoadMain(App::Lua::LuaState& lua, const fs::path& game_dir) {
   lua_State* L = lua.Get();
-  const App::Lua::StackGuard guard(L);
   const std::string dir = game_dir.string();
-  lua_getglobal(L, "package");
-  lua_pushstring(L, (dir + "/?.lua;" + dir + "/?/init.lua").c_str());
-  lua_setfield(L, -2, "path");
-  lua_pop(L, 1);
   const std::string source = ReadFile(game_dir / "main.lua");
-  if (luaL_loadbufferx(L, source.data(), source.size(), "@main.lua", "t") != LUA_OK) {
-    throw Error("{}", lua_tostring(L, -1));
-  }
-  App::Lua::ProtectedCall(L, 0, 1);
-  if (!lua_istable(L, -1)) throw Error("main.lua returns no table");
-  return std::make_shared<LuaTableEnv>(App::Lua::Table(L, -1));
+  return App::Lua::Protected(L, [&] {
+    lua_getglobal(L, "package");
+    lua_pushstring(L, (dir + "/?.lua;" + dir + "/?/init.lua").c_str());
+    lua_setfield(L, -2, "path");
+    App::Lua::LoadSource(L, source, "@main.lua");
+    lua_call(L, 0, 1);
+    if (!lua_istable(L, -1)) throw Error("main.lua returns no table");
+    return std::make_shared<LuaTableEnv>(App::Lua::Table(L, -1));
+  });
 }
 
 void StartGame(App::Lua::LuaState& lua, const Options& options, Engine::Host& host) {

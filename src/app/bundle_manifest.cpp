@@ -53,8 +53,9 @@ CustomMainManifest CustomMainManifest::FromJson(const Json& stored) {
 
 void CustomMainManifest::Initialize() {
   mAssetNameMap.clear();
-  for (const CustomAssetManifest& asset : assets) {
-    if (!mAssetNameMap.emplace(FoldCase(asset.Name), &asset).second && Log::IsError()) {
+  for (size_t i = 0; i < assets.size(); ++i) {
+    const CustomAssetManifest& asset = assets[i];
+    if (!mAssetNameMap.emplace(FoldCase(asset.Name), i).second && Log::IsError()) {
       Log::Error("存在相同资源名:" + asset.Name + ",无法加载资源:" + asset.LoadPath + "!");
     }
   }
@@ -62,7 +63,9 @@ void CustomMainManifest::Initialize() {
 
 const CustomAssetManifest* CustomMainManifest::GetAssetData(std::string_view assetName) const {
   const auto found = mAssetNameMap.find(FoldCase(assetName));
-  return found == mAssetNameMap.end() ? nullptr : found->second;
+  // A position past a list that shrank since the map was built finds nothing.
+  return found == mAssetNameMap.end() || found->second >= assets.size() ? nullptr
+                                                                        : &assets[found->second];
 }
 
 const CustomAssetBundleManifest* CustomMainManifest::GetAbInfoByAssetName(
@@ -86,17 +89,18 @@ const CustomAssetBundleManifest& CustomMainManifest::GetABInfoByIndex(int32_t in
 
 const CustomAssetBundleManifest* CustomMainManifest::GetABInfoByFullName(std::string_view abName) {
   if (!ab_map_built_) {
-    std::map<std::string, const CustomAssetBundleManifest*, std::less<>> map;
-    for (const CustomAssetBundleManifest& bundle : abInfos) {
-      if (!map.emplace(FoldCase(bundle.Name), &bundle).second) {
-        throw ArgumentError("two bundles are named {} but for case", bundle.Name);
+    std::map<std::string, size_t, std::less<>> map;
+    for (size_t i = 0; i < abInfos.size(); ++i) {
+      if (!map.emplace(FoldCase(abInfos[i].Name), i).second) {
+        throw ArgumentError("two bundles are named {} but for case", abInfos[i].Name);
       }
     }
     mAbDataMap = std::move(map);
     ab_map_built_ = true;
   }
   const auto found = mAbDataMap.find(FoldCase(abName));
-  return found == mAbDataMap.end() ? nullptr : found->second;
+  return found == mAbDataMap.end() || found->second >= abInfos.size() ? nullptr
+                                                                      : &abInfos[found->second];
 }
 
 void CustomMainManifest::GetDepends(const CustomAssetBundleManifest& bundle,

@@ -67,8 +67,9 @@ class CustomMainManifest {
   std::vector<CustomAssetManifest> assets;
 
  private:
-  std::map<std::string, const CustomAssetManifest*, std::less<>> mAssetNameMap;  // folded names
-  std::map<std::string, const CustomAssetBundleManifest*, std::less<>> mAbDataMap;
+  // Folded names to positions in the lists, so that a copy of the manifest looks up in its own.
+  std::map<std::string, size_t, std::less<>> mAssetNameMap;
+  std::map<std::string, size_t, std::less<>> mAbDataMap;
   bool ab_map_built_ = false;
   std::unordered_set<int32_t> collector;
 };

@@ -46,26 +46,28 @@ void SetProfiler(const std::string& text) {
   }
 }
 
-// One entry for each public field of a record, nested records walked with the field's key.
-void AddFieldEntries(const Type& type, Described& record, const std::string& prefix,
+// One entry for each public field of a record, nested records walked with the field's key. Each
+// entry holds the record it writes into, so that it may outlive the group that lent it.
+void AddFieldEntries(const Type& type, const std::shared_ptr<Described>& record,
+                     const std::string& prefix,
                      std::vector<std::shared_ptr<IDebugEntry>>& entries) {
   for (const Field* field : type.AllFields()) {
     if (field->is_static || field->name == "Key") continue;
     const std::string key = prefix + "." + field->name;
     const Type& kind = field->type();
-    Described* target = &record;
     if (kind.kind == Type::Kind::Class && field->nested) {
-      AddFieldEntries(kind, field->nested(record), key, entries);
+      AddFieldEntries(kind, std::shared_ptr<Described>(record, &field->nested(*record)), key,
+                      entries);
       continue;
     }
     if (kind.kind == Type::Kind::Bool) {
       entries.push_back(std::make_shared<BoolDebugEntry>(
-          key, false, [field, target](const bool& on) { field->set(*target, on); }));
+          key, false, [field, record](const bool& on) { field->set(*record, on); }));
       continue;
     }
-    const std::string current = ValueText(kind, field->get(record));
-    const auto set = [field, target, &kind](const std::string& text) {
-      field->set(*target, ValueFromText(kind, text));
+    const std::string current = ValueText(kind, field->get(*record));
+    const auto set = [field, record, &kind](const std::string& text) {
+      field->set(*record, ValueFromText(kind, text));
     };
     if (kind.kind == Type::Kind::Enum) {
       std::vector<std::string> names;
@@ -143,13 +145,17 @@ void RuntimeDebugSettings::SetIsEnable(bool enable) {
 // The step
 
 RuntimeDebugProcesser::RuntimeDebugProcesser(LaunchConfigGroup& confs)
-    : mConfs(confs), mDebugConfig(confs.Require<DebugConfig>()) {}
+    : mConfs(confs.confs), mDebugConfig(confs.Require<DebugConfig>()) {}
+
+RuntimeDebugProcesser::~RuntimeDebugProcesser() {
+  if (Engine::SceneObject* shown = panel_.Get()) shown->Destroy();
+}
 
 void RuntimeDebugProcesser::Start() {
   bool on = RuntimeDebugSettings::IsEnable();
   Log::Info(fmt::format("RuntimeDebugProcesser is starting... {0}, {1}", on ? "True" : "False",
-                        mDebugConfig.uiEnable ? "True" : "False"));
-  on = on || mDebugConfig.uiEnable;
+                        mDebugConfig->uiEnable ? "True" : "False"));
+  on = on || mDebugConfig->uiEnable;
   RuntimeDebugSettings::SetIsEnable(on);
   if (!on) {
     Log::Info("RuntimeDebugProcesser is competed");
@@ -188,10 +194,10 @@ void RuntimeDebugProcesser::AddEntries() {
       [](const std::string& address) { RemoteLuaLoadProcesser::CODE_SERVER = address; }));
   entries.push_back(std::make_shared<StringDebugEntry>("LuaProfiler : ip:port",
                                                        DebugDefaults::profiler, SetProfiler));
-  for (const std::shared_ptr<LaunchConfig>& config : mConfs.confs) {
+  for (const std::shared_ptr<LaunchConfig>& config : mConfs) {
     if (!config) continue;
     const Type& type = ClassOf(*config);
-    AddFieldEntries(type, *config, type.name, entries);
+    AddFieldEntries(type, config, type.name, entries);
   }
 }
 
@@ -203,13 +209,20 @@ void DebugItem::Load(const Json& properties) {
   enable = ComponentAt<Engine::Toggle>(Owner(), properties, "enable");
 }
 
-void DebugItem::Show(IDebugEntry& entry) {
-  if (key) key->text = entry.Key();
+void DebugItem::Show(const std::shared_ptr<IDebugEntry>& entry) {
+  if (key) key->text = entry->Key();
   if (enable) {
-    enable->SetIsOn(entry.Enable());
-    enable->on_value_changed.Add([&entry](bool on) { entry.SetEnable(on); });
+    enable->SetIsOn(entry->Enable());
+    enable->on_value_changed.Add([entry](bool on) { entry->SetEnable(on); });
   }
   Owner().SetActive(true);
+}
+
+template <class Entry>
+std::shared_ptr<Entry> DebugItem::As(const std::shared_ptr<IDebugEntry>& entry) {
+  std::shared_ptr<Entry> typed = std::dynamic_pointer_cast<Entry>(entry);
+  if (!typed) throw ArgumentError("the row of {} shows another kind of entry", entry->Key());
+  return typed;
 }
 
 void DebugBoolItem::Load(const Json& properties) {
@@ -217,11 +230,11 @@ void DebugBoolItem::Load(const Json& properties) {
   value = ComponentAt<Engine::Toggle>(Owner(), properties, "value");
 }
 
-void DebugBoolItem::Show(IDebugEntry& entry) {
+void DebugBoolItem::Show(const std::shared_ptr<IDebugEntry>& entry) {
   DebugItem::Show(entry);
-  auto& typed = dynamic_cast<BoolDebugEntry&>(entry);
-  value->SetIsOn(typed.value);
-  value->on_value_changed.Add([&typed](bool on) { typed.value = on; });
+  const std::shared_ptr<BoolDebugEntry> typed = As<BoolDebugEntry>(entry);
+  value->SetIsOn(typed->value);
+  value->on_value_changed.Add([typed](bool on) { typed->value = on; });
 }
 
 void DebugStringItem::Load(const Json& properties) {
@@ -229,11 +242,11 @@ void DebugStringItem::Load(const Json& properties) {
   value = ComponentAt<Engine::InputField>(Owner(), properties, "value");
 }
 
-void DebugStringItem::Show(IDebugEntry& entry) {
+void DebugStringItem::Show(const std::shared_ptr<IDebugEntry>& entry) {
   DebugItem::Show(entry);
-  auto& typed = dynamic_cast<StringDebugEntry&>(entry);
-  value->SetText(typed.value);
-  value->on_value_changed.Add([&typed](const std::string& text) { typed.value = text; });
+  const std::shared_ptr<StringDebugEntry> typed = As<StringDebugEntry>(entry);
+  value->SetText(typed->value);
+  value->on_value_changed.Add([typed](const std::string& text) { typed->value = text; });
 }
 
 void DebugDropDownItem::Load(const Json& properties) {
@@ -241,15 +254,15 @@ void DebugDropDownItem::Load(const Json& properties) {
   value = ComponentAt<Engine::Dropdown>(Owner(), properties, "value");
 }
 
-void DebugDropDownItem::Show(IDebugEntry& entry) {
+void DebugDropDownItem::Show(const std::shared_ptr<IDebugEntry>& entry) {
   DebugItem::Show(entry);
-  auto& typed = dynamic_cast<EnumDebugEntry&>(entry);
-  value->options = typed.values;
-  const auto at = std::ranges::find(typed.values, typed.value);
-  value->SetValue(static_cast<int32_t>(at - typed.values.begin()));
-  value->on_value_changed.Add([&typed](int32_t index) {
-    if (index >= 0 && static_cast<size_t>(index) < typed.values.size()) {
-      typed.value = typed.values[static_cast<size_t>(index)];
+  const std::shared_ptr<EnumDebugEntry> typed = As<EnumDebugEntry>(entry);
+  value->options = typed->values;
+  const auto at = std::ranges::find(typed->values, typed->value);
+  value->SetValue(static_cast<int32_t>(at - typed->values.begin()));
+  value->on_value_changed.Add([typed](int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < typed->values.size()) {
+      typed->value = typed->values[static_cast<size_t>(index)];
     }
   });
 }
@@ -280,7 +293,7 @@ void RuntimeDebugUi::OnStart() {
     }
     Engine::SceneObject& row = Engine::InstantiateAgain(*row_template, content);
     row.SetName(entry->Key());
-    row.Get<DebugItem>()->Show(*entry);
+    row.Get<DebugItem>()->Show(entry);
   }
 }
 

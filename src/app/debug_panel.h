@@ -2,8 +2,9 @@
 // logger's level, the remote script server, the profiler's address and every public field of the
 // launch configurations), lets each be switched on and changed, and then enters the game. Values
 // and switches are kept in the preferences under "DebugUi_" keys, so the next start shows the
-// last ones. The list of entries lives for the process, each run of the step adding its own; the
-// entries write into the launch configurations, which the group owns. Main thread.
+// last ones. The list of entries lives for the process, each run of the step adding its own; each
+// entry shares the launch configuration it writes into, and each row the entry it shows, so
+// entries of an earlier run stay sound after its group has gone. Main thread.
 #pragma once
 
 #include <functional>
@@ -97,8 +98,12 @@ inline std::string profiler = "127.0.0.1:9999";
 // The step: completes at once when the panel is off, else when the developer enters the game.
 class RuntimeDebugProcesser final : public AppStartupProcesser {
  public:
-  // The group must outlive the step. Throws ArgumentError when it has no DebugConfig.
+  // Shares the group's configurations. Throws ArgumentError when it has no DebugConfig.
   explicit RuntimeDebugProcesser(LaunchConfigGroup& confs);
+  // Takes the panel away while it is shown, since its enter button completes this step.
+  ~RuntimeDebugProcesser() override;
+  RuntimeDebugProcesser(const RuntimeDebugProcesser&) = delete;
+  RuntimeDebugProcesser& operator=(const RuntimeDebugProcesser&) = delete;
 
   void Start() override;
 
@@ -108,18 +113,22 @@ class RuntimeDebugProcesser final : public AppStartupProcesser {
  private:
   void AddEntries();
 
-  LaunchConfigGroup& mConfs;
-  DebugConfig& mDebugConfig;
+  std::vector<std::shared_ptr<LaunchConfig>> mConfs;
+  std::shared_ptr<DebugConfig> mDebugConfig;
   Engine::Weak<Engine::SceneObject> panel_;
 };
 
 // A row of the panel: the entry's key and its switch.
 class DebugItem : public Engine::Component {
  public:
-  virtual void Show(IDebugEntry& entry);
+  // Shows the entry and writes the row's changes to it; the row holds the entry.
+  virtual void Show(const std::shared_ptr<IDebugEntry>& entry);
 
  protected:
   void Load(const Json& properties) override;
+  // The entry as the row's kind; ArgumentError for another kind.
+  template <class Entry>
+  static std::shared_ptr<Entry> As(const std::shared_ptr<IDebugEntry>& entry);
 
   Engine::Text* key = nullptr;
   Engine::Toggle* enable = nullptr;
@@ -127,7 +136,7 @@ class DebugItem : public Engine::Component {
 
 class DebugBoolItem final : public DebugItem {
  public:
-  void Show(IDebugEntry& entry) override;
+  void Show(const std::shared_ptr<IDebugEntry>& entry) override;
 
  protected:
   void Load(const Json& properties) override;
@@ -138,7 +147,7 @@ class DebugBoolItem final : public DebugItem {
 
 class DebugStringItem final : public DebugItem {
  public:
-  void Show(IDebugEntry& entry) override;
+  void Show(const std::shared_ptr<IDebugEntry>& entry) override;
 
  protected:
   void Load(const Json& properties) override;
@@ -149,7 +158,7 @@ class DebugStringItem final : public DebugItem {
 
 class DebugDropDownItem final : public DebugItem {
  public:
-  void Show(IDebugEntry& entry) override;
+  void Show(const std::shared_ptr<IDebugEntry>& entry) override;
 
  protected:
   void Load(const Json& properties) override;

@@ -148,10 +148,10 @@ class LaunchConfigGroup {
     return std::dynamic_pointer_cast<T>(GetConfigration(key));
   }
 
-  // The configuration of class T, or ArgumentError naming the class.
+  // The configuration of class T, never null, or ArgumentError naming the class.
   template <class T>
-  T& Require() {
-    if (std::shared_ptr<T> found = GetConfigration<T>()) return *found;
+  std::shared_ptr<T> Require() {
+    if (std::shared_ptr<T> found = GetConfigration<T>()) return found;
     throw ArgumentError("the launch configuration {} is missing", TypeOf<T>().name);
   }
 

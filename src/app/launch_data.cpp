@@ -46,7 +46,7 @@ BoolState ReadBoolState(const Json& object, std::string_view key) {
 }
 
 void JsExtraData::ParseData(std::string_view text) {
-  Log::Info("GameApp.JsExtraData.ParseData, extraData = ", text);
+  Log::Info(fmt::format("GameApp.JsExtraData.ParseData, extraData = {}", text));
   if (text.empty()) return;
   try {
     const Json object = ObjectOf(text);
@@ -83,19 +83,19 @@ void JsExtraData::ParseData(std::string_view text) {
 }
 
 void SdkExtraData::ParseInitData(std::string_view text) {
-  Log::Info("GameApp.SdkExtraData.ParseInitData, extraData = ", text);
+  Log::Info(fmt::format("GameApp.SdkExtraData.ParseInitData, extraData = {}", text));
   if (text.empty()) return;
   try {
     ReadText(ObjectOf(text), "query", initQuery);
-    Log::Info("GameApp.SdkExtraData.ParseInitData Ok, initQuery = ", initQuery);
+    Log::Info("GameApp.SdkExtraData.ParseInitData Ok, initQuery = " + initQuery);
   } catch (const std::exception& ex) {
-    Log::Error(ex, "GameApp.SdkExtraData.ParseInitData, Error : ", text,
-               ", initQuery = ", initQuery);
+    Log::Error(ex, fmt::format("GameApp.SdkExtraData.ParseInitData, Error : {}, initQuery = {}",
+                               text, initQuery));
   }
 }
 
 void SdkExtraData::ParseData(std::string_view text) {
-  Log::Info("GameApp.SdkExtraData.ParseData, extraData = ", text);
+  Log::Info(fmt::format("GameApp.SdkExtraData.ParseData, extraData = {}", text));
   if (text.empty()) return;
   try {
     const Json object = ObjectOf(text);

@@ -3,6 +3,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include "app/lua/binder.h"
 #include "base/text.h"
 #include "core/framework_log.h"
 #include "engine/console.h"
@@ -22,7 +23,8 @@ std::optional<ZipArchive>& Archive() {
   return archive;
 }
 
-Engine::Task Download(std::string address, AppStartupProcesser* step) {
+// Completes the step when it finishes, if the step is still there.
+Engine::Task Download(std::string address, std::weak_ptr<AppStartupProcesser> step) {
   Engine::WebResponse response;
   {
     Engine::WebRequest request(Engine::HttpRequest{.url = address});
@@ -38,7 +40,7 @@ Engine::Task Download(std::string address, AppStartupProcesser* step) {
     }
   }
   Log::Info("RemoteLuaLoadProcesser is competed");
-  step->Complete();
+  if (const std::shared_ptr<AppStartupProcesser> live = step.lock()) live->Complete();
 }
 
 // A searcher of package.searchers: the loader of a module from the archive, or a note why not.
@@ -73,7 +75,7 @@ void RemoteLuaLoadProcesser::Start() {
   }
   std::string_view base = CODE_SERVER;
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-  WechatGameApp::Instance().StartTask(Download(std::string(base) + "?code_zip=true", this));
+  WechatGameApp::Instance().StartTask(Download(std::string(base) + "?code_zip=true", Handle()));
 }
 
 std::optional<std::string> RemoteLuaLoadProcesser::LuaCustomLoader(std::string_view path) {
@@ -85,17 +87,20 @@ std::optional<std::string> RemoteLuaLoadProcesser::LuaCustomLoader(std::string_v
 }
 
 void RemoteLuaLoadProcesser::Install(lua_State* L) {
-  lua_getglobal(L, "package");
-  lua_getfield(L, -1, "searchers");
-  const auto count = static_cast<lua_Integer>(lua_rawlen(L, -1));
-  // After the preload searcher, before the file searchers.
-  for (lua_Integer i = count; i >= 2; --i) {
-    lua_rawgeti(L, -1, i);
-    lua_rawseti(L, -2, i + 1);
-  }
-  lua_pushcfunction(L, SearchArchive);
-  lua_rawseti(L, -2, 2);
-  lua_pop(L, 2);
+  Lua::Protected(L, [L] {
+    lua_getglobal(L, "package");
+    if (!lua_istable(L, -1) || lua_getfield(L, -1, "searchers") != LUA_TTABLE) {
+      throw StateError("the script runtime has no package.searchers to install the loader in");
+    }
+    const auto count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+    // After the preload searcher, before the file searchers.
+    for (lua_Integer i = count; i >= 2; --i) {
+      lua_rawgeti(L, -1, i);
+      lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushcfunction(L, SearchArchive);
+    lua_rawseti(L, -2, 2);
+  });
 }
 
 void RemoteLuaLoadProcesser::Reset() { Archive().reset(); }

@@ -36,7 +36,8 @@ class RemoteLuaLoadProcesser final : public AppStartupProcesser {
   static std::optional<std::string> LuaCustomLoader(std::string_view path);
 
   // Puts the loader in front of the runtime's file loaders. Every module it gives is compiled as
-  // source text, never as bytecode.
+  // source text, never as bytecode. Throws StateError when the runtime has no package.searchers
+  // table, and Error with Lua's message when a script's metamethod fails on the way.
   static void Install(lua_State* L);
 
   // Drops the archive.

@@ -1,5 +1,8 @@
 #include "app/sdk_bridge.h"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -7,11 +10,13 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
+#include "base/raii.h"
 #include "base/secret_mask.h"
 #include "base/text.h"
 #include "core/framework_log.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "engine/runtime.h"
 #include "sdk/core/pexa_codes.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/facade/pexa_sdk.h"
@@ -55,14 +60,20 @@ std::string_view CodeName(int32_t code) {
   return "";
 }
 
+// One code of one request. Answering it removes its group, and of a code that its own request
+// holds only that request's entries, so that requests that share a code keep their own callbacks.
 struct Entry {
   SDKProxy::Callback callback;
   std::vector<int32_t> removes;
+  uint64_t request = 0;
+  bool exclusive = true;  // no other request may register the code meanwhile
 };
 
 struct Table {
   std::mutex mutex;
-  std::map<int32_t, Entry> dic;
+  // The first entry of a code takes its answer.
+  std::map<int32_t, std::deque<Entry>> dic;
+  uint64_t requests = 0;
 };
 
 Table& Dict() {
@@ -147,33 +158,58 @@ struct Registration {
   int32_t code;
   Callback callback;
   std::vector<int32_t> removes;
-  bool replaces = false;  // takes the code over from an earlier registration
 };
+
+// Adds the entries as one request. Throws ArgumentError, adding none, when a code is registered
+// already.
+uint64_t Add(std::vector<Registration> entries) {
+  Table& table = Dict();
+  const std::scoped_lock lock(table.mutex);
+  for (const Registration& entry : entries) {
+    const auto found = table.dic.find(entry.code);
+    if (found != table.dic.end() && std::ranges::any_of(found->second, &Entry::exclusive)) {
+      throw ArgumentError("the SDK code {} is registered already", entry.code);
+    }
+  }
+  const uint64_t request = ++table.requests;
+  for (Registration& entry : entries) {
+    table.dic[entry.code].push_back({std::move(entry.callback), std::move(entry.removes), request});
+  }
+  return request;
+}
+
+// Removes these codes for an answer of the request: of each, the request's own entries where it
+// holds some, or else the entries that hold the code alone, so that a code that two requests
+// share stays with the other one.
+void Remove(Table& table, uint64_t request, const std::vector<int32_t>& codes) {
+  for (const int32_t code : codes) {
+    const auto found = table.dic.find(code);
+    if (found == table.dic.end()) continue;
+    std::deque<Entry>& holders = found->second;
+    const bool own =
+        std::ranges::any_of(holders, [&](const Entry& e) { return e.request == request; });
+    std::erase_if(holders,
+                  [&](const Entry& e) { return own ? e.request == request : e.exclusive; });
+    if (holders.empty()) table.dic.erase(found);
+  }
+}
 
 // Registers all the entries or, when one's code is registered already, none; then makes the call
 // that will answer them. When the call throws, the entries go again before the error leaves.
-void Register(std::vector<Registration> entries, const std::function<void()>& call = {}) {
-  Table& table = Dict();
-  {
-    const std::scoped_lock lock(table.mutex);
-    for (const Registration& entry : entries) {
-      if (!entry.replaces && table.dic.contains(entry.code)) {
-        throw ArgumentError("the SDK code {} is registered already", entry.code);
-      }
-    }
-    for (Registration& entry : entries) {
-      table.dic.insert_or_assign(entry.code,
-                                 Entry{std::move(entry.callback), std::move(entry.removes)});
-    }
-  }
-  if (!call) return;
+uint64_t Register(std::vector<Registration> entries, const std::function<void()>& call = {}) {
+  std::vector<int32_t> codes;
+  for (const Registration& entry : entries) codes.push_back(entry.code);
+  const uint64_t request = Add(std::move(entries));
+  if (!call) return request;
   try {
     call();
   } catch (...) {
+    Table& table = Dict();
     const std::scoped_lock lock(table.mutex);
-    for (const Registration& entry : entries) table.dic.erase(entry.code);
+    Remove(table, request, codes);
     throw;
   }
+  return request;
 }
 
 // A group of codes each of which clears the whole group.
@@ -183,6 +219,23 @@ std::vector<Registration> Group(std::vector<std::pair<int32_t, Callback>> codes)
   std::vector<Registration> entries;
   for (auto& [code, callback] : codes) entries.push_back({code, std::move(callback), group});
   return entries;
+}
+
+// Sees whether a code reaches the result hub while a call runs.
+class Watch final : public PexaSpace::PexaListenerHandler::IEvent {
+ public:
+  void OnEvent(int32_t /*code*/, const std::string& /*data*/) override { seen = true; }
+  std::atomic<bool> seen = false;
+};
+
+// Whether the call reports the code, before it returns.
+bool Reports(int32_t code, const std::function<void()>& call) {
+  auto watch = std::make_shared<Watch>();
+  PexaSpace::PexaListenerHandler& hub = PexaSpace::PexaListenerHandler::Instance();
+  hub.SetEventListener(watch, {code});
+  const ScopeExit unwatch([&] { hub.RemoveEventListener(watch); });
+  call();
+  return watch->seen;
 }
 
 }  // namespace
@@ -196,10 +249,9 @@ std::optional<Callback> PopDict(int32_t code) {
   const std::scoped_lock lock(table.mutex);
   const auto found = table.dic.find(code);
   if (found == table.dic.end()) return std::nullopt;
-  Callback callback = found->second.callback;
-  const std::vector<int32_t> removes = found->second.removes;
-  for (const int32_t removed : removes) table.dic.erase(removed);
-  return callback;
+  const Entry answered = found->second.front();
+  Remove(table, answered.request, answered.removes);
+  return answered.callback;
 }
 
 bool OnResult(int32_t code, const std::string& data) {
@@ -245,12 +297,16 @@ void GetHotUpdate(Callback onSuc, Callback onFail, Callback onList_Fail, Callbac
 
 void StartHot(Callback onSuc, Callback on_Ing, Callback on_Fail) {
   const std::vector<int32_t> group{1102, 1101, 1103, 1002};
-  // A start that the update refuses answers 1002; it ends the start as a failure would.
-  Register({{1102, std::move(on_Ing), {}},
-            {1101, std::move(onSuc), group},
-            {1103, on_Fail, group},
-            {1002, on_Fail, group, true}},
-           PexaSpace::PexaSDK::StartHotUpdate2);
+  bool refused = false;
+  const uint64_t request = Register(
+      {{1102, std::move(on_Ing), {}}, {1101, std::move(onSuc), group}, {1103, on_Fail, group}},
+      [&] { refused = Reports(1002, PexaSpace::PexaSDK::StartHotUpdate2); });
+  if (!refused) return;
+  // The update refused the start at once: its 1002 is the next one to arrive, and it ends this
+  // start as a failure would, whoever else waits for a 1002.
+  Table& table = Dict();
+  const std::scoped_lock lock(table.mutex);
+  table.dic[1002].push_front({std::move(on_Fail), group, request, false});
 }
 
 std::string GetHotCacheDir() { return PexaSpace::PexaSDK::GetHotCacheDir2(); }
@@ -272,6 +328,7 @@ struct StartState {
   std::function<void(std::string)> failCallback;
   bool notchInitDone = true;
   bool extraInitDone = true;
+  bool running = false;  // until the completion or the failure has run
 };
 
 StartState& State() {
@@ -283,6 +340,7 @@ StartState& State() {
 void Fail(const std::string& text) {
   StartState& state = State();
   state.initCallback = nullptr;
+  state.running = false;
   if (std::function<void(std::string)> fail = std::exchange(state.failCallback, nullptr)) {
     fail(text);
   }
@@ -300,17 +358,24 @@ SDKProxy::Callback Guarded(SDKProxy::Callback step) {
   };
 }
 
+// Runs the completion once both answers are in. What the completion throws fails the start, so
+// the failure callback stays until the completion has returned.
 void CheckCompletion() {
   StartState& state = State();
-  if (state.notchInitDone && state.extraInitDone && state.initCallback) {
-    state.failCallback = nullptr;
-    std::function<void()> callback = std::exchange(state.initCallback, nullptr);
+  if (!state.notchInitDone || !state.extraInitDone || !state.initCallback) return;
+  const std::function<void()> callback = std::exchange(state.initCallback, nullptr);
+  try {
     callback();
+  } catch (const std::exception& ex) {
+    Log::Error("SDKManager: the SDK start failed", ex);
+    return Fail(ex.what());
   }
+  state.failCallback = nullptr;
+  state.running = false;
 }
 
 void FinishDevice(DeviceInfo record) {
-  record.homeHeight = 0;  // the safe area starts at the screen's edge on these hosts
+  record.homeHeight = Truncate<int32_t>(Engine::GetHost().SafeArea().y);
   DeviceInfo::Instance() = record;
   State().notchInitDone = true;
   CheckCompletion();
@@ -400,7 +465,16 @@ void StartWithSDK() {
 }  // namespace
 
 void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std::string)> onFail) {
-  State() = StartState{.initCallback = std::move(onComplete), .failCallback = std::move(onFail)};
+  if (State().running) {
+    // The running start keeps its callbacks; this one fails at once.
+    Log::Error("SDKManager: the SDK is starting already");
+    if (onFail) onFail("the SDK is starting already");
+    return;
+  }
+  State() = StartState{
+      .initCallback = std::move(onComplete), .failCallback = std::move(onFail), .running = true};
+  // A start that the engine's end interrupts is over: the next engine may start again.
+  if (Engine::IsRunning()) Engine::AtShutdown([] { State() = StartState(); });
   logEnable = sdkLog;
   // An error thrown on the way, here or in a later answer's step, fails the start as 102 does.
   const SDKProxy::Callback on_init = Guarded([](const std::string& text) {

@@ -87,9 +87,10 @@ namespace SDKProxy {
 
 using Callback = std::function<void(const std::string&)>;
 
-// Adds code → callback; answering the code removes every code of `removes`. Throws ArgumentError
-// for a code that is registered already. The registering operations below register all their
-// codes or none, and take them back when the SDK call throws.
+// Adds code → callback; answering the code removes every code of `removes`, except that a code
+// that the answered registration holds itself loses only that registration's entry. Throws
+// ArgumentError for a code that is registered already. The registering operations below register
+// all their codes or none, as one request, and take them back when the SDK call throws.
 void PushDict(int32_t code, Callback callback, std::vector<int32_t> removes);
 // The callback of the code, after removing its group; none when the code is not registered.
 std::optional<Callback> PopDict(int32_t code);
@@ -104,8 +105,9 @@ void GetAppInfo(Callback onSuc, Callback onFail);
 void GetInitExtraData(Callback onSuc, Callback onFail);
 // The game's loading screen.
 void GetHotUpdate(Callback onSuc, Callback onFail, Callback onList_Fail, Callback onUpdate_Find);
-// 1102 reaches on_Ing until 1101 or 1103 arrives; a start that is refused (1002) reaches on_Fail
-// and clears the group, so that it can be called again.
+// 1102 reaches on_Ing until 1101 or 1103 arrives. A start that the update refuses at once answers
+// 1002, which reaches on_Fail and clears the group, so that it can be called again; a running
+// update leaves 1002 to the information, which may be asked for meanwhile.
 void StartHot(Callback onSuc, Callback on_Ing, Callback on_Fail);
 std::string GetHotCacheDir();
 void ForceUpdate();
@@ -122,7 +124,8 @@ inline bool logEnable = false;
 
 // Starts the SDK; `onComplete` runs once when the extra launch data and the device information
 // have both answered, or else `onFail` once, with the text of 102 or of an error thrown on the way
-// (such as a code that an earlier request still holds).
+// (such as a code that an earlier request still holds, or one that `onComplete` throws). While a
+// start runs, another fails at once and leaves the running one as it is.
 void Init(bool sdkLog, std::function<void()> onComplete, std::function<void(std::string)> onFail);
 
 }  // namespace SDKManager

@@ -67,12 +67,14 @@ void WechatGameApp::Init(LaunchConfigGroup confs, Callback onInit, Callback onSh
   on_show_tips_ = std::move(onShowTips);
   Log::Info("WechatGameApp.Init");
   Log::Info("WechatGameApp.LoadLauncherConfs");
-  mWechatConfig = &config_group_.Require<WechatConfig>();
-  mSDKConfig = &config_group_.Require<SDKConfig>();
-  mResConfig = &config_group_.Require<ResConfig>();
-  mWebRequestConfig = &config_group_.Require<WebRequestConfig>();
-  mDebugConfig = &config_group_.Require<DebugConfig>();
-  StartTask(Sequence());
+  mWechatConfig = config_group_.Require<WechatConfig>();
+  mSDKConfig = config_group_.Require<SDKConfig>();
+  mResConfig = config_group_.Require<ResConfig>();
+  mWebRequestConfig = config_group_.Require<WebRequestConfig>();
+  mDebugConfig = config_group_.Require<DebugConfig>();
+  // A second start ends the first sequence, which walks the list that the new one makes again.
+  StopTask(sequence_);
+  sequence_ = StartTask(Sequence());
 }
 
 Engine::Task WechatGameApp::Sequence() {
@@ -141,7 +143,7 @@ void WechatGameApp::LoadJsExtraData(AppStartupProcesser& step) {
   if (IsSet(options.ssLog)) mSDKConfig->taConfig.enableLog = IsTrue(options.ssLog);
   if (IsSet(options.ssl)) mWechatConfig->ssl = IsTrue(options.ssl);
   if (!options.logLevel.empty() && !SetLogLevelByName(options.logLevel)) {
-    Log::Warning("WechatGameApp.LoadJsExtraData, unknown logLevel: ", options.logLevel);
+    Log::Warning("WechatGameApp.LoadJsExtraData, unknown logLevel: " + options.logLevel);
   }
   step.Complete();
 }
@@ -158,10 +160,12 @@ void WechatGameApp::InitSdk(AppStartupProcesser& step) {
     return;
   }
   // The step belongs to this component's list, so a callback that runs after the component's
-  // end must do nothing.
-  AppStartupProcesser* pending = &step;
+  // end, or after the list was made again, must do nothing.
   sdkStarter(mSDKConfig->logEnable,
-             Engine::WhileAlive(*this, [this, pending] { InitBySdk(*pending); }),
+             Engine::WhileAlive(*this,
+                                [this, pending = step.Handle()] {
+                                  if (const auto live = pending.lock()) InitBySdk(*live);
+                                }),
              Engine::WhileAlive(*this, on_fail));
 }
 

@@ -36,6 +36,10 @@ class AppStartupProcesser {
 
   void Complete() { IsCompleted = true; }
 
+  // The step for work that may outlive it, such as a task or a callback: it locks to the step
+  // while the step lives, and to null once it is gone.
+  std::weak_ptr<AppStartupProcesser> Handle() const { return self_; }
+
   bool IsCompleted = false;
   Action mAction;
 
@@ -45,6 +49,8 @@ class AppStartupProcesser {
 
  private:
   std::string action_name_;
+  // Owns nothing; it only tells the handles whether the step lives.
+  std::shared_ptr<AppStartupProcesser> self_{this, [](AppStartupProcesser*) {}};
 };
 
 using StartupSteps = std::vector<std::unique_ptr<AppStartupProcesser>>;
@@ -78,7 +84,8 @@ class WechatGameApp final : public Engine::Component {
 
   // The entry point, called once. Takes the five configurations out of the group, by class name,
   // and starts the sequence. Throws ArgumentError, naming the class, when one is missing, or when
-  // two assets of the group share a name. `onShowTips` may be empty.
+  // two assets of the group share a name. `onShowTips` may be empty. A second call starts the
+  // sequence again: the earlier one ends, and the SDK's answer to its steps is dropped.
   void Init(LaunchConfigGroup confs, Callback onInit, Callback onShowTips = {});
 
   // The game's own step list in place of the native one; made when the sequence begins. The
@@ -103,11 +110,12 @@ class WechatGameApp final : public Engine::Component {
   std::string jsExtraDataText;
 
   LaunchConfigGroup& mConfigGroup() { return config_group_; }
-  WechatConfig* mWechatConfig = nullptr;
-  SDKConfig* mSDKConfig = nullptr;
-  ResConfig* mResConfig = nullptr;
-  WebRequestConfig* mWebRequestConfig = nullptr;
-  DebugConfig* mDebugConfig = nullptr;
+  // The group's configurations, shared with it; null until Init.
+  std::shared_ptr<WechatConfig> mWechatConfig;
+  std::shared_ptr<SDKConfig> mSDKConfig;
+  std::shared_ptr<ResConfig> mResConfig;
+  std::shared_ptr<WebRequestConfig> mWebRequestConfig;
+  std::shared_ptr<DebugConfig> mDebugConfig;
   JsExtraData mJsExtraData;
   SdkExtraData mSdkExtraData;
 
@@ -129,6 +137,7 @@ class WechatGameApp final : public Engine::Component {
   Callback on_init_;
   Callback on_show_tips_;
   StartupSteps steps_;
+  Engine::TaskId sequence_ = Engine::TaskId::None;
 };
 
 // Sets the framework logger's level by the name of a level; false when the name is none.

@@ -69,7 +69,7 @@ void UIDataElement::BindInto(const Lua::Table& t, std::vector<const UIDataElemen
   for (const DataElement& element : *dataelements) {
     Engine::Object* object = element.mObj.Get();
     if (!object) continue;
-    luaL_checkstack(L, 4, "sub-views nest too deeply");
+    if (!lua_checkstack(L, 4)) throw ArgumentError("sub-views nest too deeply");
     if (const auto* sub_view = dynamic_cast<const UIDataElement*>(object)) {
       const Lua::StackGuard guard(L);
       sub_view->BindInto(t.GetOrAddTable(element.mName), path);
@@ -126,7 +126,8 @@ void UIDataElement::Load(const Json& properties) {
   if (elements.is_null()) return;
   dataelements.emplace();
   for (const Json& entry : elements) {
-    SceneObject& object = Owner().At(TextOf(Member(entry, "path")));
+    const std::string path = TextOf(Member(entry, "path"));
+    SceneObject& object = path.empty() ? Owner() : Owner().At(path);
     Engine::Object* listed = &object;
     if (const std::string component = TextOf(Member(entry, "component")); !component.empty()) {
       listed = FindWidget(object, component);

@@ -48,8 +48,8 @@ class UIDataElement : public Engine::Component {
   // Writes every listed object into `t`, in list order, under its name; a later entry of the same
   // name overwrites an earlier one. A listed UIDataElement fills t[name], a table reused when
   // there is one. Destroyed objects are skipped. Throws StateError when the list is absent, and
-  // ArgumentError when sub-views list each other. The Lua stack is as before when it returns; a
-  // failing table write raises its Lua error to the caller, so call it inside a Lua call.
+  // ArgumentError when sub-views list each other, and Error with Lua's message when a write into
+  // the table fails, as a strict table's does. The Lua stack is as before when it returns.
   void Bind(const Lua::Table& t) const;
   // The UIDataElement of a scene object, or of a component's object, bound into `t`; nothing for
   // a missing or destroyed target or one without a UIDataElement.

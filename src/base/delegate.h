@@ -53,6 +53,25 @@ class Delegate<Result(Args...)> {
 
  private:
   using Target = std::function<Result(Args...)>;
+
+ public:
+  // Refers to a delegate without keeping it alive: Lock gives back a delegate equal to it while a
+  // copy of it lives elsewhere, and an empty one after.
+  class Weak {
+   public:
+    Weak() = default;
+    explicit Weak(const Delegate& delegate) : target_(delegate.target_) {}
+    Delegate Lock() const {
+      Delegate delegate;
+      delegate.target_ = target_.lock();
+      return delegate;
+    }
+
+   private:
+    std::weak_ptr<const Target> target_;
+  };
+
+ private:
   std::shared_ptr<const Target> target_;
 };
 

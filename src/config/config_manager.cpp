@@ -1,8 +1,11 @@
 #include "config/config_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <ranges>
+
+#include <pthread.h>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -14,6 +17,41 @@ namespace {
 // Building a row follows its references depth-first; past this many rows in the making a table
 // is taken to be broken rather than deep.
 constexpr size_t kDeepestChain = 1000;
+// Each row in the making takes about a kilobyte of the stack, and a thread's stack may be small
+// (a worker's on Android has 1 MiB): another row is begun only while this much of it is left,
+// room for the row's own cells, a message and the unwinding of the failure.
+constexpr uintptr_t kStackReserve = 64 * 1024;
+
+// The calling thread's stack, which grows down from `top` towards `bottom`; empty when the
+// system does not say.
+struct StackRange {
+  uintptr_t bottom = 0;
+  uintptr_t top = 0;
+};
+
+StackRange ThreadStack() {
+  thread_local const StackRange range = [] {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return StackRange{};
+    void* low = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known) return StackRange{};
+    const auto bottom = reinterpret_cast<uintptr_t>(low);
+    return StackRange{bottom, bottom + size};
+  }();
+  return range;
+}
+
+// Whether the calling thread's stack has less than kStackReserve left. The frame's own address
+// is on the thread's stack, where a local may not be under AddressSanitizer; code that runs on a
+// stack of its own making is not judged.
+bool StackNearlyFull() {
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const StackRange stack = ThreadStack();
+  return here >= stack.bottom && here < stack.top && here - stack.bottom < kStackReserve;
+}
 
 // A reference cycle, or a chain too deep to follow. It passes through the lookups of the rows in
 // the making, so that only the lookup that started the chain reports it.
@@ -82,6 +120,11 @@ ConfigManager::BuildGuard::BuildGuard(ConfigManager& store, const Type& type, in
   if (store.building_.size() >= kDeepestChain) {
     throw ReferenceChainError("the references reach more than {} rows deep", kDeepestChain);
   }
+  if (StackNearlyFull()) {
+    throw ReferenceChainError(
+        "the references reach {} rows deep, more than this thread's stack holds",
+        store.building_.size());
+  }
   store.building_.push_back({&type, id, key.get()});
 }
 
@@ -145,6 +188,14 @@ const ConfigManager::Variant* ConfigManager::FindBuilt(const Type& type, int64_t
   return found == variants->second.end() ? nullptr : &*found;
 }
 
+bool ConfigManager::HasBuilt(const Type& type, int64_t id, const VaryingKey& key) const {
+  try {
+    return FindBuilt(type, id, key) != nullptr;
+  } catch (const std::exception&) {
+    return false;  // a key class that is not described finds nothing
+  }
+}
+
 void ConfigManager::KeepBuilt(const Type& type, int64_t id, const VaryingKey& key,
                               std::shared_ptr<Config> row) {
   m_configDataDic[&type][id].push_back({key->GetHashCode(), key, std::move(row)});
@@ -170,8 +221,10 @@ ConfigPtr ConfigManager::LookUp(const Type* type, int64_t id, const VaryingKey& 
     if (plain) built_.Publish(*type, id, built->row);
     return built->row;
   };
-  if (ConfigPtr row = found()) return row;
+  // Finding a variant asks the key for its hash and equality, which fail for a key class that is
+  // not described; that is reported like a row that fails to build.
   try {
+    if (ConfigPtr row = found()) return row;
     if (binary_first) BinaryInfoChangeToDic(*type, id, key);
     StrInfoChangeToDic(*type, id, key);
     if (!IsExistConfigFromDic(*type, id, key)) return nullptr;
@@ -230,7 +283,7 @@ bool ConfigManager::IsExistConfigFromDic(const Type& configName, int64_t id, con
     if (id != 0) Debug("类名为", configName.full_name, "的配置表中不存在ID为", id, "的配置！");
     return false;
   }
-  if (FindBuilt(configName, id, Key(ex))) return true;
+  if (HasBuilt(configName, id, Key(ex))) return true;
   Debug("带附加参数的key值Config不存在！  configName = ", configName.full_name, " , id = ", id,
         " , key = ", Key(ex)->ToString());
   return false;

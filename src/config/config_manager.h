@@ -146,7 +146,7 @@ class ConfigManager {
   template <class T>
   bool IsExistConfigFromDic(int64_t id, const VaryingKey& ex = nullptr) {
     const std::scoped_lock lock(lock_);
-    return FindBuilt(TypeOf<T>(), id, Key(ex)) != nullptr;
+    return HasBuilt(TypeOf<T>(), id, Key(ex));
   }
   // Whether there is a raw row for the id: among the binary rows when the class has a binary
   // table, otherwise among its text rows.
@@ -353,7 +353,10 @@ class ConfigManager {
                           const VaryingKey& ex);
   std::any ParseLevelValue(std::string_view data, const VaryingKey& ex);
 
+  // The variant of the key. Throws what the key's hash and equality throw.
   const Variant* FindBuilt(const Type& type, int64_t id, const VaryingKey& key) const;
+  // Whether there is one; false also when the key cannot say.
+  bool HasBuilt(const Type& type, int64_t id, const VaryingKey& key) const;
   void KeepBuilt(const Type& type, int64_t id, const VaryingKey& key, std::shared_ptr<Config> row);
 
   ConfigPtr LookUp(const Type* type, int64_t id, const VaryingKey& ex, bool binary_first);

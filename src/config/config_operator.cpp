@@ -127,7 +127,9 @@ const Field* NamedField(const Config& cfg, std::string_view propName, std::strin
 std::any ConfigOperator(const std::any& a, const std::any& b, OperatorCode operatorCode) {
   if (!a.has_value() || !b.has_value() || a.type() != b.type()) return a;
   const Type* type = TypeOfValue(a);
-  if (!type) return a;
+  if (!type) {
+    throw ArgumentError("values of type {} are not described", Demangled(a.type().name()));
+  }
   switch (type->kind) {
     case K::Array:
     case K::List:

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <any>
+#include <concepts>
 #include <string_view>
+#include <type_traits>
 
+#include "base/describe.h"
 #include "base/type.h"
 #include "config/config.h"
 #include "core/byte_buffer.h"
@@ -42,10 +45,18 @@ enum class OperatorCode : int32_t { Set = 0, Add = 1, Sub = 2, Mul = 3, Div = 4,
 // combined. Integers wrap, and division by zero gives 0 (its remainder `a`); floating-point
 // numbers follow IEEE-754; texts only add; rows, other numbers, characters, booleans and
 // enumerations only take `b` on Set. Arrays and lists combine element by element into a new one
-// as long as the longer, its tail taken from the longer. The values' type must be described
-// (GetConfigValue and RegisterTypes describe it); one that is not gives `a`. Throws CastError for
-// an optional.
+// as long as the longer, its tail taken from the longer. The values' type must be described: the
+// typed form below, GetConfigValue and RegisterTypes describe it. Throws ArgumentError for a type
+// that is not, and CastError for an optional.
 std::any ConfigOperator(const std::any& a, const std::any& b, OperatorCode operatorCode);
+// The same for values of C++ types, which are described on first use.
+template <class A, class B>
+  requires(!std::same_as<A, std::any> || !std::same_as<B, std::any>)
+std::any ConfigOperator(const A& a, const B& b, OperatorCode operatorCode) {
+  if constexpr (!std::same_as<A, std::any>) TypeOf<std::decay_t<A>>();
+  if constexpr (!std::same_as<B, std::any>) TypeOf<std::decay_t<B>>();
+  return ConfigOperator(std::any(a), std::any(b), operatorCode);
+}
 
 // Stores the value in the public field of that name, readonly ones included. Throws CastError for
 // a value of another type; a field that is not there is logged through the core logger.

@@ -65,6 +65,8 @@ std::any ParseSimple(std::string_view text) {
   } else if constexpr (std::same_as<T, bool>) {
     return text == "1" || ToLower(text) == "true";
   } else if constexpr (std::same_as<T, char16_t>) {
+    // An empty piece of a sequence is the zero character, as it is 0 for a number.
+    if (text.empty()) return char16_t{0};
     const std::u16string units = ToUtf16(text);
     if (units.size() != 1) return {};
     return units[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
 
 #include "base/describe.h"
@@ -21,12 +22,24 @@ int32_t SimpleHash(const T& value) {
   if constexpr (std::same_as<T, std::string>) {
     return static_cast<int32_t>(std::hash<std::string>()(value));
   } else if constexpr (std::floating_point<T>) {
-    return static_cast<int32_t>(std::hash<T>()(value));
+    // Every NaN is equal to every other (SimpleEqual), and 0 to -0.
+    if (std::isnan(value)) return 0x7FF80000;
+    return value == 0 ? 0 : static_cast<int32_t>(std::hash<T>()(value));
   } else if constexpr (sizeof(T) == 8) {
     const auto bits = static_cast<uint64_t>(value);
     return static_cast<int32_t>(static_cast<uint32_t>(bits ^ (bits >> 32)));
   } else {
     return static_cast<int32_t>(value);
+  }
+}
+
+// As the keys' equality has it: NaN equals NaN, so that a key with a NaN finds its own row.
+template <class T>
+bool SimpleEqual(const T& a, const T& b) {
+  if constexpr (std::floating_point<T>) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+  } else {
+    return a == b;
   }
 }
 
@@ -72,7 +85,8 @@ bool ValuesEqual(const Type& type, const std::any& a, const std::any& b) {
     }
     default:
       return VisitSimpleKind(
-          type.kind, [&]<class T>(std::type_identity<T>) { return ValueAs<T>(a) == ValueAs<T>(b); },
+          type.kind,
+          [&]<class T>(std::type_identity<T>) { return SimpleEqual(ValueAs<T>(a), ValueAs<T>(b)); },
           [&]() -> bool { CannotCompare(type); });
   }
 }

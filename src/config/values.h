@@ -60,7 +60,8 @@ class Config;
 void CollectReference(Config& instance, const std::shared_ptr<const Config>& row);
 
 // Equality of two values of one type: element by element for sequences, by identity for
-// references. Throws ArgumentError for a kind it cannot compare (a nested record, another type).
+// references; NaN equals NaN, and 0 equals -0. Throws ArgumentError for a kind it cannot compare
+// (a nested record, another type).
 bool ValuesEqual(const Type& type, const std::any& a, const std::any& b);
 
 // A hash that agrees with ValuesEqual.

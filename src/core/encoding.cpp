@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -58,14 +59,24 @@ class Converter {
   iconv_t handle_;
 };
 
+// iconv takes "UTF-16" and "UTF-32" to mean a byte-order mark and the host's order, and knows no
+// "unicode"; to the game's peers these names mean little-endian without a mark, both ways.
+std::string_view ConverterName(std::string_view encoding) {
+  if (EqualsIgnoreCase(encoding, "UTF-16") || EqualsIgnoreCase(encoding, "unicode")) {
+    return "UTF-16LE";
+  }
+  if (EqualsIgnoreCase(encoding, "UTF-32")) return "UTF-32LE";
+  return encoding;
+}
+
 }  // namespace
 
 Bytes EncodeText(std::string_view text, std::string_view encoding) {
-  return Converter(encoding, "UTF-8").Convert(AsBytes(text));
+  return Converter(ConverterName(encoding), "UTF-8").Convert(AsBytes(text));
 }
 
 std::string DecodeText(ByteView bytes, std::string_view encoding) {
-  const Bytes utf8 = Converter("UTF-8", encoding).Convert(bytes);
+  const Bytes utf8 = Converter("UTF-8", ConverterName(encoding)).Convert(bytes);
   return std::string(AsText(utf8));
 }
 

@@ -1,5 +1,6 @@
 // Text encodings by name, as the system's iconv knows them ("UTF-8", "GBK", "UTF-16LE", ...;
-// names match without regard to case). Any thread.
+// names match without regard to case). "UTF-16" and "unicode" stand for UTF-16LE and "UTF-32"
+// for UTF-32LE, without a byte-order mark. Any thread.
 #pragma once
 
 #include <string>

@@ -1,37 +1,68 @@
 #include "core/event.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/raii.h"
 
 namespace Pexa::QuolvanCore {
 
+struct QVEvent::State {
+  struct Queue {
+    std::vector<EnumKey> keys;
+    std::unordered_map<EnumKey, EventArgs, EnumKeyHash> args;
+
+    void Put(const EnumKey& key, EventArgs value) {
+      if (!args.contains(key)) keys.push_back(key);
+      args.insert_or_assign(key, std::move(value));
+    }
+  };
+
+  std::unordered_map<EnumKey, QVList<EventCallBack>, EnumKeyHash> _eventDic;
+  std::mutex mutex;  // guards the queues and the drain's progress
+  Queue asynEventWaitList;
+  Queue next;  // keys queued again after their dispatch in the running drain
+  bool draining = false;
+  size_t drained = 0;  // how many keys the running drain has dispatched
+  bool ended = false;  // the bus is gone; only a dispatch under way still holds this
+};
+
+QVEvent::QVEvent() : state_(std::make_shared<State>()) {}
+
+QVEvent::~QVEvent() {
+  state_->_eventDic.clear();
+  const std::scoped_lock lock(state_->mutex);
+  state_->ended = true;
+}
+
 void QVEvent::AddEvent(EnumKey type, EventCallBack callBack) {
-  QVList<EventCallBack>& listeners = _eventDic[type];
+  QVList<EventCallBack>& listeners = state_->_eventDic[type];
   listeners.Remove(callBack);
   listeners.Add(callBack);
   OnAddEvent(type, callBack);
 }
 
 void QVEvent::RemoveEvent(EnumKey type, const EventCallBack& callBack) {
-  if (const auto found = _eventDic.find(type); found != _eventDic.end()) {
+  if (const auto found = state_->_eventDic.find(type); found != state_->_eventDic.end()) {
     found->second.Remove(callBack);
   }
   OnRemoveEvent(type, callBack);
 }
 
-void QVEvent::RemoveEvent(EnumKey type) { _eventDic.erase(type); }
+void QVEvent::RemoveEvent(EnumKey type) { state_->_eventDic.erase(type); }
 
-void QVEvent::RemoveEvent() { _eventDic.clear(); }
+void QVEvent::RemoveEvent() { state_->_eventDic.clear(); }
 
 void QVEvent::DispatchEvent(EnumKey type, const EventArgs& args) {
-  if (const auto found = _eventDic.find(type); found != _eventDic.end()) {
+  const std::shared_ptr<State> state = state_;  // a listener may end the bus
+  auto& dictionary = state->_eventDic;
+  if (const auto found = dictionary.find(type); found != dictionary.end()) {
     std::vector<EventCallBack> listeners;
     for (const EventCallBack& listener : found->second) listeners.push_back(listener);
     for (auto listener = listeners.rbegin(); listener != listeners.rend(); ++listener) {
       // A listener may have removed this one, or the whole key, or the bus's listeners.
-      const auto current = _eventDic.find(type);
-      if (current == _eventDic.end()) break;
+      const auto current = dictionary.find(type);
+      if (current == dictionary.end()) break;
       if (current->second.Contains(*listener)) (*listener)(args);
     }
   }
@@ -39,46 +70,50 @@ void QVEvent::DispatchEvent(EnumKey type, const EventArgs& args) {
 }
 
 bool QVEvent::ContainedEvent(EnumKey type) const {
-  const auto found = _eventDic.find(type);
-  return found != _eventDic.end() && found->second.Size() > 0;
+  const auto found = state_->_eventDic.find(type);
+  return found != state_->_eventDic.end() && found->second.Size() > 0;
 }
 
 bool QVEvent::ContainedEvent(EnumKey type, const EventCallBack& callBack) const {
-  const auto found = _eventDic.find(type);
-  return found != _eventDic.end() && found->second.Contains(callBack);
+  const auto found = state_->_eventDic.find(type);
+  return found != state_->_eventDic.end() && found->second.Contains(callBack);
 }
 
-void QVEvent::Queue::Put(const EnumKey& key, EventArgs value) {
-  if (!args.contains(key)) keys.push_back(key);
-  args.insert_or_assign(key, std::move(value));
-}
+int32_t QVEvent::GetEventCount() const { return static_cast<int32_t>(state_->_eventDic.size()); }
 
 void QVEvent::DispatchEventAsyn(EnumKey type, EventArgs args) {
-  const std::scoped_lock lock(mutex_);
-  const auto dispatched = asynEventWaitList.keys.begin() + static_cast<ptrdiff_t>(drained_);
-  if (draining_ && std::find(asynEventWaitList.keys.begin(), dispatched, type) != dispatched) {
-    next_.Put(type, std::move(args));
+  State& state = *state_;
+  const std::scoped_lock lock(state.mutex);
+  const auto dispatched =
+      state.asynEventWaitList.keys.begin() + static_cast<ptrdiff_t>(state.drained);
+  if (state.draining &&
+      std::find(state.asynEventWaitList.keys.begin(), dispatched, type) != dispatched) {
+    state.next.Put(type, std::move(args));
   } else {
-    asynEventWaitList.Put(type, std::move(args));
+    state.asynEventWaitList.Put(type, std::move(args));
   }
 }
 
 void QVEvent::Update() {
-  std::unique_lock lock(mutex_);
-  if (draining_) return;  // a listener's Update: the running drain goes on
-  draining_ = true;
+  const std::shared_ptr<State> kept = state_;  // a listener may end the bus
+  State& state = *kept;
+  std::unique_lock lock(state.mutex);
+  if (state.draining) return;  // a listener's Update: the running drain goes on
+  state.draining = true;
   bool completed = false;
   const ScopeExit finish([&] {
     if (!lock.owns_lock()) lock.lock();
-    if (completed) asynEventWaitList = {};
-    for (EnumKey& key : next_.keys) asynEventWaitList.Put(key, std::move(next_.args.at(key)));
-    next_ = {};
-    draining_ = false;
-    drained_ = 0;
+    if (completed) state.asynEventWaitList = {};
+    for (EnumKey& key : state.next.keys) {
+      state.asynEventWaitList.Put(key, std::move(state.next.args.at(key)));
+    }
+    state.next = {};
+    state.draining = false;
+    state.drained = 0;
   });
-  while (drained_ < asynEventWaitList.keys.size()) {
-    const EnumKey key = asynEventWaitList.keys[drained_++];
-    const EventArgs args = asynEventWaitList.args.at(key);
+  while (!state.ended && state.drained < state.asynEventWaitList.keys.size()) {
+    const EnumKey key = state.asynEventWaitList.keys[state.drained++];
+    const EventArgs args = state.asynEventWaitList.args.at(key);
     // Listeners run without the lock, so that any thread may post meanwhile.
     lock.unlock();
     DispatchEvent(key, args);
@@ -90,10 +125,10 @@ void QVEvent::Update() {
 void QVEvent::Dispose() {
   RemoveEvent();
   {
-    const std::scoped_lock lock(mutex_);
-    asynEventWaitList = {};
-    next_ = {};
-    drained_ = 0;
+    const std::scoped_lock lock(state_->mutex);
+    state_->asynEventWaitList = {};
+    state_->next = {};
+    state_->drained = 0;
   }
   OnDispose();
 }

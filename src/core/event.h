@@ -66,7 +66,8 @@ class IEvent {
 
 // Listeners are called on the dispatching thread, newest first; what one throws reaches the
 // caller of DispatchEvent, and the rest of that dispatch is skipped. DispatchEventAsyn may be
-// called from any thread; every other operation belongs to the owner's thread.
+// called from any thread; every other operation belongs to the owner's thread. A listener may
+// destroy the bus: the dispatch and the drain under way end, as when its listeners are removed.
 class QVEvent : public IEvent {
  public:
   using QVEventLuaHelper = std::function<void(EnumKey type, const EventArgs& args)>;
@@ -75,9 +76,10 @@ class QVEvent : public IEvent {
   // scripts. Set it on the main thread.
   static inline QVEventLuaHelper CSDispatchEventHandler;
 
-  QVEvent() = default;
+  QVEvent();
   QVEvent(const QVEvent&) = delete;
   QVEvent& operator=(const QVEvent&) = delete;
+  ~QVEvent() override;
 
   // A listener is listed once: adding it again moves it to the newest place.
   void AddEvent(EnumKey type, EventCallBack callBack) override;
@@ -91,7 +93,7 @@ class QVEvent : public IEvent {
   bool ContainedEvent(EnumKey type) const override;
   bool ContainedEvent(EnumKey type, const EventCallBack& callBack) const override;
   // Keys, also those without listeners.
-  int32_t GetEventCount() const { return static_cast<int32_t>(_eventDic.size()); }
+  int32_t GetEventCount() const;
 
   // Queues the key once, with the latest arguments, for the next Update. Any thread.
   void DispatchEventAsyn(EnumKey type, EventArgs args);
@@ -109,19 +111,10 @@ class QVEvent : public IEvent {
   virtual void OnDispose() {}
 
  private:
-  struct Queue {
-    std::vector<EnumKey> keys;
-    std::unordered_map<EnumKey, EventArgs, EnumKeyHash> args;
+  // What a dispatch holds while it runs, so that the bus may end during one.
+  struct State;
 
-    void Put(const EnumKey& key, EventArgs value);
-  };
-
-  std::unordered_map<EnumKey, QVList<EventCallBack>, EnumKeyHash> _eventDic;
-  std::mutex mutex_;
-  Queue asynEventWaitList;
-  Queue next_;  // keys queued again after their dispatch in the running drain
-  bool draining_ = false;
-  size_t drained_ = 0;  // how many keys the running drain has dispatched
+  std::shared_ptr<State> state_;
 };
 
 // Hands out handles for the parts of a job; once every handle is finished, the completion

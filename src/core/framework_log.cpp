@@ -49,8 +49,9 @@ std::string EngineLogger::GetColorLog(std::string_view message, int32_t level) {
   const std::string time = LocalTime();
   const std::string_view colour = LOG_COLOR_LEVEL[level];
   // The engine's own count, which any thread may read, so that logging never has to create the
-  // driver's scene object off the main thread.
-  const int64_t frame = Engine::FrameCount();
+  // driver's scene object off the main thread. Without an engine, at start-up or shutdown and in
+  // workers that outlive it, the line is frame 0's and goes to standard error.
+  const int64_t frame = Engine::IsRunning() ? Engine::FrameCount() : 0;
   if (const size_t line_end = message.find('\n'); line_end != std::string_view::npos) {
     return fmt::format(fmt::runtime(LOG_COLOR_KEY_HEAD), time, colour, frame) +
            std::string(message.substr(0, line_end)) + std::string(LOG_COLOR_KEY_TAIL) +
@@ -96,6 +97,8 @@ void Init(std::shared_ptr<ILogger> logger) {
 }
 
 void InitConsoleLogger() {
+  // Every enabled call comes here: only the first one without a sink makes one.
+  if (Installed().load()) return;
   std::shared_ptr<ILogger> none;
   Installed().compare_exchange_strong(none, std::make_shared<EngineLogger>());
 }

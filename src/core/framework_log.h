@@ -1,7 +1,8 @@
 // The framework layer's logger: the WebSocket link, the start-up sequence, the script bridge and
 // the developer tools log through it. It is live from the start: every level is on, and the first
 // enabled call without a sink installs EngineLogger, which writes coloured lines with the time and
-// the frame number to the engine console. A call whose level is off converts none of its parts.
+// the frame number to the engine console, or to standard error as frame 0 while no engine runs. A
+// call whose level is off converts none of its parts.
 //
 // The plain forms join the text forms of their parts with "," (a null part gives an empty piece)
 // and, while IS_TRACE is on, add a line break and one line per frame of the calling stack. The

@@ -1,6 +1,9 @@
 #include "core/general_utils.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <utf8proc.h>
 
@@ -172,5 +175,127 @@ Bytes FromHexString(std::string_view str) {
   }
   return bytes;
 }
+
+namespace Detail {
+namespace {
+
+// Items and alignments below a million, as the platform allows.
+constexpr uint32_t kItemLimit = 1'000'000;
+
+struct FormatItem {
+  uint32_t index = 0;
+  int32_t alignment = 0;
+  std::string_view format;
+};
+
+// Digits at the front of `text`, taken off it; none when there are none or too many.
+std::optional<uint32_t> TakeNumber(std::string_view& text) {
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value >= kItemLimit) return std::nullopt;
+  text.remove_prefix(static_cast<size_t>(end - text.data()));
+  return value;
+}
+
+void SkipBlanks(std::string_view& text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+}
+
+// "index[ ][,[ ][-]width[ ]][:format]", the inside of an item's braces.
+std::optional<FormatItem> ParseItem(std::string_view inside) {
+  FormatItem item;
+  const std::optional<uint32_t> index = TakeNumber(inside);
+  if (!index) return std::nullopt;
+  item.index = *index;
+  SkipBlanks(inside);
+  if (inside.starts_with(',')) {
+    inside.remove_prefix(1);
+    SkipBlanks(inside);
+    const bool left = inside.starts_with('-');
+    if (left) inside.remove_prefix(1);
+    const std::optional<uint32_t> width = TakeNumber(inside);
+    if (!width) return std::nullopt;
+    item.alignment = left ? -static_cast<int32_t>(*width) : static_cast<int32_t>(*width);
+    SkipBlanks(inside);
+  }
+  if (inside.starts_with(':')) {
+    item.format = inside.substr(1);
+    if (Contains(item.format, "{")) return std::nullopt;
+  } else if (!inside.empty()) {
+    return std::nullopt;
+  }
+  return item;
+}
+
+// The UTF-16 units of a UTF-8 text: one per character, two for one beyond the first plane.
+size_t Utf16Length(std::string_view text) {
+  return static_cast<size_t>(std::ranges::count_if(
+             text, [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; })) +
+         static_cast<size_t>(std::ranges::count_if(
+             text, [](char c) { return (static_cast<uint8_t>(c) & 0xF8) == 0xF0; }));
+}
+
+std::string Filled(const FormatItem& item, const FormatArgument& argument) {
+  if (item.format.empty()) return argument.text;
+  if (std::string_view("DdFfNnXx").find(item.format.front()) == std::string_view::npos) {
+    throw FormatError("\"{}\" is not one of the formats D, F, N and X", item.format);
+  }
+  return std::visit(
+      [&]<class Number>(const Number& number) -> std::string {
+        if constexpr (std::same_as<Number, std::monostate>) {
+          return argument.text;  // a format says nothing to a text
+        } else {
+          return FormatNumber(number, item.format);
+        }
+      },
+      argument.number);
+}
+
+}  // namespace
+
+std::string FormatComposite(std::string_view str, std::span<const FormatArgument> param) {
+  std::string text;
+  text.reserve(str.size());
+  for (size_t at = 0; at < str.size();) {
+    const char c = str[at];
+    const bool doubled = at + 1 < str.size() && str[at + 1] == c;
+    if ((c == '{' || c == '}') && doubled) {
+      text += c;
+      at += 2;
+      continue;
+    }
+    if (c == '}') throw FormatError("cannot format \"{}\": a \"}}\" stands alone", str);
+    if (c != '{') {
+      text += c;
+      ++at;
+      continue;
+    }
+    const size_t close = str.find('}', at);
+    if (close == std::string_view::npos) {
+      throw FormatError("cannot format \"{}\": the item at {} is not closed", str, at);
+    }
+    const std::string_view whole = str.substr(at, close - at + 1);
+    const std::optional<FormatItem> item = ParseItem(whole.substr(1, whole.size() - 2));
+    if (!item) throw FormatError("cannot format \"{}\": the item {} is malformed", str, whole);
+    if (item->index >= param.size()) {
+      throw FormatError("cannot format \"{}\": the item {} names argument {} of {}", str, whole,
+                        item->index, param.size());
+    }
+    std::string filled;
+    try {
+      filled = Filled(*item, param[item->index]);
+    } catch (const FormatError& error) {
+      throw FormatError("cannot format \"{}\": the item {}: {}", str, whole, error.what());
+    }
+    const size_t width = static_cast<size_t>(std::abs(item->alignment));
+    const size_t length = Utf16Length(filled);
+    const std::string padding(width > length ? width - length : 0, ' ');
+    text += item->alignment < 0 ? filled + padding : padding + filled;
+    at = close + 1;
+  }
+  return text;
+}
+
+}  // namespace Detail
 
 }  // namespace Pexa::QuolvanCore::QVUtils

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
-#include <fmt/args.h>
 #include <fmt/format.h>
 
 #include "base/bytes.h"
@@ -23,6 +23,7 @@
 #include "base/type.h"
 #include "core/log.h"
 #include "core/log_text.h"
+#include "core/math/number_format.h"
 
 namespace Pexa::QuolvanCore::QVUtils {
 
@@ -82,25 +83,51 @@ std::string ToHexString(ByteView bytes);
 // for a piece that is not a hex number of at most 255.
 Bytes FromHexString(std::string_view str);
 
-// Fills "{0}", "{1}", ... with the arguments' text forms; without arguments the text stays as it
-// is. Throws FormatError for a malformed template or a placeholder beyond the arguments.
+namespace Detail {
+
+// What a format item needs of an argument: its text form, and the value of a number for the
+// format strings. Characters, booleans and everything else are text.
+struct FormatArgument {
+  std::string text;
+  std::variant<std::monostate, IntegerValue, double> number;
+};
+
+template <class T>
+concept FormatInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                        !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> &&
+                        !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
+
+template <class T>
+FormatArgument ToFormatArgument(const T& value) {
+  FormatArgument argument;
+  LogText::Append(argument.text, value);
+  if constexpr (std::is_enum_v<T>) {
+    argument.number = IntegerValue::Of(static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (FormatInteger<T>) {
+    argument.number = IntegerValue::Of(value);
+  } else if constexpr (std::floating_point<T>) {
+    argument.number = static_cast<double>(value);
+  }
+  return argument;
+}
+
+std::string FormatComposite(std::string_view str, std::span<const FormatArgument> param);
+
+}  // namespace Detail
+
+// Composite formatting: fills each format item "{index[,alignment][:format]}" with the text of
+// that argument, "{{" and "}}" standing for the braces themselves. The alignment pads the text
+// with blanks to that many UTF-16 units, on the left, or on the right when it is negative. The
+// format of a number is D, F, N or X (see FormatNumber), of any other argument ignored; without
+// arguments the text stays as it is. Throws FormatError, naming the item, for a malformed
+// template, an index beyond the arguments, another format, or D or X for a fraction.
 template <class... Args>
 std::string format(std::string_view str, const Args&... param) {
   if constexpr (sizeof...(Args) == 0) {
     return std::string(str);
   } else {
-    fmt::dynamic_format_arg_store<fmt::format_context> store;
-    (store.push_back([&] {
-      std::string text;
-      LogText::Append(text, param);
-      return text;
-    }()),
-     ...);
-    try {
-      return fmt::vformat(str, store);
-    } catch (const fmt::format_error& error) {
-      throw FormatError("cannot format \"{}\": {}", str, error.what());
-    }
+    const Detail::FormatArgument arguments[] = {Detail::ToFormatArgument(param)...};
+    return Detail::FormatComposite(str, arguments);
   }
 }
 

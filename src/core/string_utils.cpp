@@ -40,12 +40,13 @@ bool EqualAscii(std::string_view a, std::string_view b) {
 
 template <class Fold>
 int32_t Hash(std::string_view str, int32_t startIndex, std::optional<int32_t> length, Fold fold) {
+  if (length && *length <= 0) return 0;
   const std::u16string units = ToUtf16(str);
   if (startIndex < 0 || static_cast<size_t>(startIndex) > units.size()) {
     throw RangeError("start index {} lies outside a text of {} units", startIndex, units.size());
   }
-  const size_t count = length ? static_cast<size_t>(std::max(*length, 0))
-                              : units.size() - static_cast<size_t>(startIndex);
+  const size_t count =
+      length ? static_cast<size_t>(*length) : units.size() - static_cast<size_t>(startIndex);
   if (count > units.size() - static_cast<size_t>(startIndex)) {
     throw RangeError("{} units from {} run past a text of {}", count, startIndex, units.size());
   }

@@ -55,8 +55,9 @@ inline bool IContains(std::string_view str, std::string_view other) {
 bool IStartsWith(std::string_view str, std::string_view val);
 bool IEndsWith(std::string_view str, std::string_view val);
 
-// h = h * 31 + unit over the UTF-16 units, wrapping; the ranges count units, and a range that
-// runs past the text throws RangeError. IHashCode first folds 'A' to 'Z'.
+// h = h * 31 + unit over the UTF-16 units, wrapping; the ranges count units. A length of 0 or
+// less gives 0 wherever it starts; any other range that runs past the text throws RangeError.
+// IHashCode first folds 'A' to 'Z'.
 int32_t HashCode(std::string_view str);
 int32_t HashCode(std::string_view str, int32_t startIndex);
 int32_t HashCode(std::string_view str, int32_t startIndex, int32_t length);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/error.h"
+#include "base/raii.h"
 #include "core/log.h"
 #include "core/time_kit.h"
 #include "engine/runtime.h"
@@ -26,8 +27,11 @@ struct Timers {
   std::mutex mutex;  // guards the two below
   QVList<Slot> _timerList;
   std::shared_ptr<IGetTime> _getTime;
-  std::recursive_mutex walk;  // one walker at a time; a callback's own Update walks within
+  std::mutex walk;  // one walker at a time
 };
+
+// Whether this thread is walking the list, so that a callback's own Update returns at once.
+thread_local bool walking = false;
 
 Timers& GetTimers() {
   static Timers timers;
@@ -145,8 +149,11 @@ void RemoveAllTimer(int32_t customParam) {
 }
 
 void Update() {
+  if (walking) return;  // a callback's Update: the running walk goes on
   Timers& timers = GetTimers();
   const std::scoped_lock walk(timers.walk);
+  walking = true;
+  const ScopeExit walked([] { walking = false; });
   std::unique_lock lock(timers.mutex);
   for (int32_t i = timers._timerList.Size() - 1; i >= 0; --i) {
     // A callback may have removed timers, or all of them.

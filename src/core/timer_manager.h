@@ -84,7 +84,8 @@ void RemoveAllTimer(int32_t customParam);
 // Runs the due timers, from the last slot to the first: a one-shot timer is emptied, a repeating
 // one is due again its delay after its callback returned. What a callback throws ends the walk
 // and reaches the caller; that timer is due again at the next walk. Throws StateError before
-// Init when there is a timer. One walk at a time: a call during a walk waits for it.
+// Init when there is a timer. One walk at a time: a call from another thread during a walk waits
+// for it, and a callback's own call does nothing.
 void Update();
 
 // Removes every timer; the clock and the timer thread stay.

@@ -49,6 +49,7 @@ class DesktopHost final : public Engine::HeadlessHost {
   // Whether a window is open: false when headless.
   bool HasWindow() const;
 
+  // The window's size; its safe area is the whole of it.
   Engine::ScreenSize Screen() const override;
   // Hands the address to the opener as its one argument, and logs it without its query. An
   // address without a scheme, or an opener that cannot start, is logged as a warning.

@@ -139,6 +139,11 @@ void HeadlessHost::OpenUrl(std::string_view url) {
   Console::Log(fmt::format("No browser to open {}", url.substr(0, url.find('?'))));
 }
 
+ScreenRect HeadlessHost::SafeArea() const {
+  const ScreenSize screen = Screen();
+  return {.width = static_cast<float>(screen.width), .height = static_cast<float>(screen.height)};
+}
+
 void HeadlessHost::Quit(int exit_status) {
   if (!exit_status_) exit_status_ = exit_status;
 }

@@ -30,6 +30,8 @@ class HeadlessHost : public Host {
   JavaBridge* Java() override { return nullptr; }
 
   ScreenSize Screen() const override { return {}; }
+  // The whole of Screen(): nothing covers a part of it.
+  ScreenRect SafeArea() const override;
   Reachability NetworkReachability() const override { return Reachability::LocalArea; }
   std::vector<NetworkInterface> NetworkInterfaces() const override;
   bool SupportsIpv6() const override;

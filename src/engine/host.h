@@ -46,6 +46,16 @@ struct ScreenSize {
   int height = 720;
 };
 
+// A part of the screen in pixels: x from its left edge, y up from its bottom edge.
+struct ScreenRect {
+  bool operator==(const ScreenRect&) const = default;
+
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+};
+
 enum class ConsoleLevel { Plain, Warning, Error };
 
 enum class Reachability : int32_t { NotReachable = 0, CarrierData = 1, LocalArea = 2 };
@@ -83,6 +93,8 @@ class Host {
   // Called on the main thread.
 
   virtual ScreenSize Screen() const = 0;
+  // The part of the screen that no notch, rounded corner or system bar covers.
+  virtual ScreenRect SafeArea() const = 0;
   virtual Reachability NetworkReachability() const = 0;
   // Throws IoError.
   virtual std::vector<NetworkInterface> NetworkInterfaces() const = 0;

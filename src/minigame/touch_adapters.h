@@ -131,4 +131,12 @@ class DefaultSDKTouch : public HostTouchEvents {
   void HandleTouch(Kind kind, const OnTouchStartListenerResult& event) override;
 };
 
+// The hosts' own adapters, for their factories to build. They do what the default ones do.
+class DouyinTouch final : public DefaultTouchList {};
+class MGCTouch final : public DefaultTouchList {};
+class WeChatTouch final : public DefaultTouchList {};
+class DouyinSDKTouch final : public DefaultSDKTouch {};
+class MGCSDKTouch final : public DefaultSDKTouch {};
+class WeChatSDKTouch final : public DefaultSDKTouch {};
+
 }  // namespace Pexa::WebGLAdapter

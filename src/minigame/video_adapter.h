@@ -86,4 +86,7 @@ class DefaultVideoPlayer : public AdapterVideo {
   Delegate<void(const std::string&)> error_;
 };
 
+// The Alipay host's player, for its factory to build. It does what the default one does.
+class AliPayVideoPlayer final : public DefaultVideoPlayer {};
+
 }  // namespace Pexa::WebGLAdapter

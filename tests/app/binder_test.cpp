@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "app/lua/lua_env.h"
+#include "app/sdk_bridge.h"
 #include "core/event.h"
 #include "core/time_kit.h"
 #include "engine/widgets.h"
@@ -10,6 +11,7 @@
 namespace Pexa::Testing {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -78,6 +80,130 @@ TEST_F(BinderTest, BadCallsRaiseErrorsThatNameTheCall) {
   // The error is Lua's, so the script catches it and goes on.
   EXPECT_EQ(Run("local ok, e = pcall(ByteBuffer().ReadInt, ByteBuffer()) return tostring(ok)"),
             "false");
+}
+
+// A table whose reads and writes of missing fields raise, as a "strict" table does, and one whose
+// __tostring raises.
+constexpr std::string_view kHostileTables = R"(
+  strict = setmetatable({}, {
+    __index = function(_, key) error("strict: no field " .. tostring(key), 2) end,
+    __newindex = function(_, key) error("strict: no new field " .. tostring(key), 2) end,
+    __len = function() error("strict: no length", 2) end})
+  loud = setmetatable({}, {__tostring = function() error("loud: no text") end})
+)";
+
+TEST_F(BinderTest, TablesWhoseMetamethodsRaiseGiveErrorsToTheirCallerNotAnAbort) {
+  lua_State* L = lua->Get();
+  std::vector<std::string> uncaught;
+  lua->OnUncaughtError([&](const std::string& message) { uncaught.push_back(message); });
+  Run(kHostileTables);
+  {
+    const App::Lua::StackGuard guard(L);
+    lua_getglobal(L, "strict");
+    env.emplace(App::Lua::Table(L, -1));
+    names.emplace(App::Lua::Table(L, -1));
+  }
+  // The method and the field are missing, so __index runs and raises.
+  EXPECT_THAT([&] { env->GameStart(); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("strict: no field GameStart")));
+  EXPECT_THAT([&] { names->Message_ID_Name(); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("strict: no field Message_ID_Name")));
+  EXPECT_THAT(uncaught,
+              ElementsAre(HasSubstr("no field GameStart"), HasSubstr("no field Message_ID_Name")));
+
+  // An error whose value cannot be told as text still arrives, from a method and a callback.
+  Run(R"(
+    loudly = {GameInit = function() error(loud) end}
+    DataAccess.ReceiveSendHandler = function() error(loud) end
+  )");
+  {
+    const App::Lua::StackGuard guard(L);
+    lua_getglobal(L, "loudly");
+    env.emplace(App::Lua::Table(L, -1));
+  }
+  EXPECT_THAT([&] { env->GameInit(); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("a table whose __tostring fails")));
+  EXPECT_THAT([] { DataAccess::ReceiveSendHandler(1, 1, std::nullopt, 1); },
+              ::testing::ThrowsMessage<Error>(HasSubstr("a table whose __tostring fails")));
+  // A key that cannot be told as text is named by its type.
+  EXPECT_THAT(ErrorOf("return ByteBuffer()[loud]"),
+              HasSubstr("ByteBuffer has no member '(table)'"));
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(Run("return 1 + 1"), "2");
+}
+
+// Every function and field of every bound type, called with hostile arguments, either works or
+// raises a Lua error that names it. Methods are called on a live object where one is at hand.
+TEST_F(BinderTest, EveryBoundCallMeetsHostileArgumentsWithAnErrorThatNamesIt) {
+  const auto creator = Connect::CreatorConnect;
+  const auto dispatched = QuolvanCore::QVEvent::CSDispatchEventHandler;
+  Engine::SceneObject& live = Engine::SceneObject::Create("Live");
+  live.Add<Engine::Text>();
+  live.Add<Engine::Dropdown>();
+  Engine::SceneObject& gone = Engine::SceneObject::Create("Gone");
+  Run(kHostileTables);
+  Run("gone = Engine.Find('Gone') live = Engine.Find('Live')");
+  gone.Destroy();
+  const std::string result = Run(R"(
+    local values = {n = 8, nil, strict, loud, gone, 2^63, -math.huge, 0/0, {strict, loud}}
+    local objects = {}
+    for _, make in ipairs({
+        function() return ByteBuffer(8) end, function() return Int2(1, 2) end,
+        function() return QVEvent() end, function() return PexaRoleInfo() end,
+        function() return PexaPayInfo() end, function() return WebViewManager.Config() end,
+        function() return WebViewManager.Config.Builder() end,
+        function() return ToolSDK.GetInstance() end,
+        function() return TimeKit.GetNowDateTime() end, function() return live end,
+        function() return live:GetComponent("Text") end,
+        function() return live:GetComponent("Dropdown") end,
+        function() return MiniClientFrameDriver.Instance end,
+        function() return SdkInterface.Instance end}) do
+      local object = make()
+      objects[#objects + 1] = object
+    end
+    local lists = {"methods", "getters", "setters", "statics", "static_getters",
+                   "static_setters", "constructor"}
+    local faults, calls = {}, 0
+    local function try(expected, f, ...)
+      calls = calls + 1
+      local ok, e = pcall(f, ...)
+      if not ok and (type(e) ~= "string" or not e:find(expected, 1, true)) then
+        faults[#faults + 1] = expected .. ": " .. tostring(e)
+      end
+    end
+    for key, meta in pairs(debug.getregistry()) do
+      if type(key) == "string" and key:sub(1, 5) == "pexa:" then
+        local class = key:sub(6)
+        for _, list in ipairs(lists) do
+          local members = meta[list]
+          if type(members) == "function" then members = {[""] = members} end
+          for name, f in pairs(members or {}) do
+            local expected = name == "" and class or
+                             class .. (list == "methods" and ":" or ".") .. name
+            for i = 1, values.n do
+              local v = values[i]
+              try(expected, f, v)
+              try(expected, f, v, v)
+              try(expected, f, 1, v)
+              try(expected, f, v, v, v)
+              if list == "methods" or list == "getters" or list == "setters" then
+                for _, object in ipairs(objects) do
+                  try(expected, f, object, v)
+                  try(expected, f, object, v, v)
+                  try(expected, f, object, 1, v)
+                end
+              end
+            end
+          end
+        end
+      end
+    end
+    return #faults == 0 and ("calls " .. calls) or table.concat(faults, "\n")
+  )");
+  EXPECT_THAT(result, StartsWith("calls ")) << result;
+  App::SdkInterface::Instance().Clear();
+  Connect::CreatorConnect = creator;
+  QuolvanCore::QVEvent::CSDispatchEventHandler = dispatched;
 }
 
 TEST_F(BinderTest, IntegerTuplesAndTimeAreValues) {
@@ -196,6 +322,43 @@ TEST_F(BinderTest, ScriptsListenOnAnEventBusAndRemoveWhatTheyAdded) {
   )"),
             "second:3 first:a,1,2.5 second:1 falsetrue 1 3/3 3/1 4/0");
   QuolvanCore::QVEvent::CSDispatchEventHandler = nullptr;
+}
+
+// A listener keeps its function while a bus holds it, and nothing keeps it after: the heap stays
+// as it was after many listeners came and went.
+TEST_F(BinderTest, ARemovedListenerIsCollectedAndALiveOneKeepsItsIdentity) {
+  EXPECT_EQ(Run(R"(
+    local bus = QVEvent()
+    local seen = setmetatable({}, {__mode = "k"})
+    local heard = 0
+    bus:AddEvent(1, function() heard = heard + 1 end)  -- only the bus holds it
+    local kept = function() end
+    seen[kept] = true
+    bus:AddEvent(2, kept)
+    collectgarbage() collectgarbage()
+    bus:DispatchEvent(1)
+    local live = tostring(bus:ContainedEvent(2, kept)) .. heard
+    bus:RemoveEvent(2, kept)
+    local removed = tostring(bus:ContainedEvent(2, kept))
+    kept = nil
+    collectgarbage() collectgarbage()
+    return live .. " " .. removed .. " " .. tostring(next(seen))
+  )"),
+            "true1 false nil");
+  EXPECT_EQ(Run(R"(
+    local bus = QVEvent()
+    collectgarbage() collectgarbage()
+    local before = collectgarbage("count")
+    for i = 1, 100000 do
+      local listener = function() return i end
+      bus:AddEvent(1, listener)
+      bus:RemoveEvent(1, listener)
+    end
+    collectgarbage() collectgarbage()
+    local grown = collectgarbage("count") - before
+    return grown < 512 and "small" or string.format("%.0f KiB", grown)
+  )"),
+            "small");
 }
 
 TEST_F(BinderTest, AStateRunsSourceTextAndRefusesBytecode) {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "app/bundle_loader.h"
 #include "app/bundle_manifest.h"
 #include "services/loopback_server.h"
@@ -62,6 +64,17 @@ TEST_F(BundleTest, AssetsAndBundlesAreFoundInAnyCase) {
   CustomMainManifest twice = CustomMainManifest::FromJson(
       ParseJson(R"({"abInfos": [{"Name": "a"}, {"Name": "A"}], "assets": []})"));
   EXPECT_THROW(twice.GetABInfoByFullName("a"), ArgumentError);
+}
+
+TEST_F(BundleTest, ACopyLooksUpInItsOwnLists) {
+  std::optional<CustomMainManifest> original = Diamond();
+  original->Initialize();
+  ASSERT_NE(original->GetABInfoByFullName("c"), nullptr);
+  CustomMainManifest copy = *original;
+  original.reset();
+  EXPECT_EQ(copy.GetAssetData("map"), &copy.assets[2]);
+  EXPECT_EQ(copy.GetABInfo("Map"), &copy.abInfos[3]);
+  EXPECT_EQ(copy.GetABInfoByFullName("C"), &copy.abInfos[2]);
 }
 
 class BundleLoaderTest : public Testing::EngineTest {

@@ -64,9 +64,9 @@ TEST_F(DebugPanelTest, EditedEntriesReachTheConfigurationsAndThePreferences) {
   Step();
   EXPECT_TRUE(step->IsCompleted);
   EXPECT_EQ(Engine::FindObject("Header/EnterGame"), nullptr);
-  EXPECT_EQ(group.Require<SDKConfig>().domain, "http://dev");
-  EXPECT_EQ(group.Require<ResConfig>().type, LoadType::AssetBundle);
-  EXPECT_EQ(group.Require<SDKConfig>().channelId, "");  // its switch is off
+  EXPECT_EQ(group.Require<SDKConfig>()->domain, "http://dev");
+  EXPECT_EQ(group.Require<ResConfig>()->type, LoadType::AssetBundle);
+  EXPECT_EQ(group.Require<SDKConfig>()->channelId, "");  // its switch is off
   EXPECT_EQ(RemoteLuaLoadProcesser::CODE_SERVER, DebugDefaults::codeServer);
   EXPECT_EQ(PlayerPrefs::GetString("DebugUi_SDKConfig.domain"), "http://dev");
   EXPECT_EQ(PlayerPrefs::GetString("DebugUi_SDKConfig.channelId"), "switched off");
@@ -76,7 +76,32 @@ TEST_F(DebugPanelTest, EditedEntriesReachTheConfigurationsAndThePreferences) {
   step = StartStep(false);
   EXPECT_FALSE(step->IsCompleted);
   EXPECT_EQ(Row("SDKConfig.domain").At<Engine::InputField>("Value").Text(), "http://dev");
-  EXPECT_EQ(group.Require<SDKConfig>().domain, "");  // until entered
+  EXPECT_EQ(group.Require<SDKConfig>()->domain, "");  // until entered
+}
+
+// Each run of the step appends its entries. Those of a run whose step and group have gone keep
+// what they write into, and that run's panel goes with its step.
+TEST_F(DebugPanelTest, EntriesOutliveTheRunThatMadeThem) {
+  StartStep(true).reset();
+  Step();
+  const size_t first_run = RuntimeDebugSettings::Instance().entries.size();
+  EXPECT_EQ(Engine::FindObject("Header/EnterGame"), nullptr);
+
+  group = LaunchConfigGroup::FromJson(Json::object());
+  const auto step = std::make_unique<RuntimeDebugProcesser>(group);
+  step->Start();
+  Step();
+  EXPECT_EQ(RuntimeDebugSettings::Instance().entries.size(), 2 * first_run);
+  // Both runs have an entry of the key; each writes into its own run's configuration.
+  for (const std::shared_ptr<IDebugEntry>& entry : RuntimeDebugSettings::Instance().entries) {
+    if (entry->Key() != "SDKConfig.domain") continue;
+    entry->SetEnable(true);
+    std::dynamic_pointer_cast<StringDebugEntry>(entry)->value = "http://dev";
+  }
+  Enter();
+  Step();
+  EXPECT_TRUE(step->IsCompleted);
+  EXPECT_EQ(group.Require<SDKConfig>()->domain, "http://dev");
 }
 
 TEST_F(DebugPanelTest, AValueThatDoesNotFitKeepsThePanelOpen) {
@@ -86,7 +111,7 @@ TEST_F(DebugPanelTest, AValueThatDoesNotFitKeepsThePanelOpen) {
   Enter();
   Step();
   EXPECT_FALSE(step->IsCompleted);
-  EXPECT_EQ(group.Require<ResConfig>().assetBundleOffset, 5u);
+  EXPECT_EQ(group.Require<ResConfig>()->assetBundleOffset, 5u);
   EXPECT_EQ(PlayerPrefs::GetString("DebugUi_ResConfig.assetBundleOffset"), "many");
 
   Row("ResConfig.assetBundleOffset")
@@ -95,7 +120,7 @@ TEST_F(DebugPanelTest, AValueThatDoesNotFitKeepsThePanelOpen) {
   Enter();
   Step();
   EXPECT_TRUE(step->IsCompleted);
-  EXPECT_EQ(group.Require<ResConfig>().assetBundleOffset, UINT64_MAX);
+  EXPECT_EQ(group.Require<ResConfig>()->assetBundleOffset, UINT64_MAX);
 }
 
 TEST_F(DebugPanelTest, EnteringWithThePanelOffAppliesNothing) {

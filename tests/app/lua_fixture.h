@@ -29,13 +29,11 @@ class LuaTest : public EngineTest {
       return "";
     }
     if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
-      ADD_FAILURE() << lua_tostring(L, -1) << "\nin\n" << code;
+      ADD_FAILURE() << App::Lua::TextAt(L, -1) << "\nin\n" << code;
       return "";
     }
     if (lua_isnil(L, -1)) return "";
-    size_t size = 0;
-    const char* text = luaL_tolstring(L, -1, &size);
-    return std::string(text, size);
+    return App::Lua::TextAt(L, -1);
   }
 
   // The message of the error that a chunk raises; fails the test when it raises none.
@@ -47,7 +45,7 @@ class LuaTest : public EngineTest {
       ADD_FAILURE() << "no error from\n" << code;
       return "";
     }
-    return luaL_tolstring(L, -1, nullptr);
+    return App::Lua::TextAt(L, -1);
   }
 
   std::optional<App::Lua::LuaState> lua{std::in_place};

@@ -65,6 +65,16 @@ TEST_F(RemoteLuaTest, FailuresAreLoggedAndTheStepCompletesWithoutAnArchive) {
   EXPECT_EQ(host.Logged("RemoteLuaLoadProcesser is competed"), 3);
 }
 
+TEST_F(RemoteLuaTest, AStepThatEndsBeforeItsDownloadIsLeftAlone) {
+  server.On("/code", Reply{StandIn::MakeZip({{"m.lua", "return 1"}})});
+  RemoteLuaLoadProcesser::CODE_SERVER = server.Url("/code");
+  auto step = std::make_unique<RemoteLuaLoadProcesser>();
+  step->Start();
+  step.reset();
+  StepUntil([&] { return host.Logged("RemoteLuaLoadProcesser is competed") == 1; });
+  EXPECT_EQ(RemoteLuaLoadProcesser::LuaCustomLoader("m.lua"), "return 1");
+}
+
 TEST_F(RemoteLuaTest, ThePumpRunsTheActionAtMostSixteenTimesAFrame) {
   MiniClientFrameDriver& driver = MiniClientFrameDriver::Instance();
   EXPECT_EQ(&driver, &MiniClientFrameDriver::Instance());

@@ -1,10 +1,14 @@
 #include "app/sdk_bridge.h"
 
+#include <algorithm>
+
 #include "app/lua/binder.h"
 #include "app/lua/lua_state.h"
 #include "app/startup.h"
+#include "base/digest.h"
 #include "sdk/facade/facade_fixture.h"
 #include "sdk/facade/pexa_sdk.h"
+#include "services/make_zip.h"
 
 namespace Pexa::App {
 namespace {
@@ -91,6 +95,61 @@ TEST_F(SdkBridgeTest, ProgressStaysUntilTheHotUpdateEndsAndARefusalClearsTheGrou
   EXPECT_NO_THROW(SDKProxy::StartHot(note("suc"), note("ing"), note("fail")));  // again
 }
 
+// Each hot-update request keeps its own callbacks. The information may be asked for while an
+// update runs; a start that the update refuses fails only itself, even while the information is
+// under way.
+TEST_F(SdkBridgeTest, EachHotUpdateRequestKeepsItsOwnCallbacks) {
+  Start(server.Url(kInitPath));
+  PexaSpace::PexaSDK::SetListener(std::make_shared<SDKListenerBridge>());
+  const std::string content = "print('v7')";
+  server.On("/cdn/main.lua", StandIn::Reply{.body = content, .stall_after = 2});
+  server.On("/cdn/listsetting/7/listsetting.zip",
+            StandIn::Reply{.body = StandIn::MakeZip(
+                               {{"listsetting", fmt::format("{}|main.lua|{}\r\n", Md5Hex(content),
+                                                            content.size())}})});
+  const Json info = {{"force_update_version", ""},
+                     {"force_update_url", "https://store.example/new"},
+                     {"force_update_type", "web"},
+                     {"hot_update_url", Json::array({server.Url("/cdn") + "/"})},
+                     {"hot_update_list", Json::array({{{"main", "9.9"}, {"sub", "7"}}})}};
+  server.On("/dynamic_update_url",
+            StandIn::Reply{.body = ToJsonText({{"status", 1}, {"msg", "ok"}, {"data", info}})});
+  const std::string busy = R"({"status":0,"msg":"busy","data":{}})";
+
+  std::vector<std::string> seen;
+  const auto note = [&](std::string what) {
+    return [&seen, what](const std::string&) { seen.push_back(what); };
+  };
+  const auto ask = [&] {
+    SDKProxy::GetHotUpdate(note("info"), note("info failed"), note("list failed"), note("found"));
+  };
+  const auto start = [&] {
+    SDKProxy::StartHot(note("updated"), [](const std::string&) {}, note("update failed"));
+  };
+  const auto count = [&](std::string_view what) { return std::ranges::count(seen, what); };
+
+  ask();
+  StepUntil([&] { return count("info") == 1; });
+  start();  // the file stalls, so the update runs
+  server.On("/dynamic_update_url", StandIn::Reply{.body = busy});
+  Advance(1.1);
+  ask();
+  StepUntil([&] { return count("info failed") == 1; });
+  server.ReleaseStalls();
+  StepUntil([&] { return count("updated") == 1; });
+
+  // The information under way forgets the list, so the next start is refused at once.
+  server.On("/dynamic_update_url", StandIn::Reply{.body = busy, .stall_after = 0});
+  Advance(1.1);
+  ask();
+  start();
+  StepUntil([&] { return count("update failed") == 1; });
+  server.ReleaseStalls();
+  StepUntil([&] { return count("info failed") == 2; });
+  Step(5);
+  EXPECT_THAT(seen, ElementsAre("info", "info failed", "updated", "update failed", "info failed"));
+}
+
 TEST_F(SdkBridgeTest, LogLinesMaskTokensAndTheGameLoginQuery) {
   const std::string text = SDKListenerBridge::ToString(
       113, R"({"login_token":"secret1","game_login_url":"http://g/login?ticket=secret2&u=1"})");
@@ -107,6 +166,8 @@ TEST_F(SdkBridgeTest, LogLinesMaskTokensAndTheGameLoginQuery) {
 }
 
 TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
+  // A home indicator keeps the bottom 34.9 pixels of the screen.
+  host.safe_area = {.x = 0, .y = 34.9F, .width = 1280, .height = 685.1F};
   int done = 0;
   std::vector<std::string> failures;
   SDKManager::Init(false, [&] { ++done; }, [&](std::string text) { failures.push_back(text); });
@@ -116,7 +177,7 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
   EXPECT_TRUE(failures.empty());
   EXPECT_THAT(SDKManager::initExtraData, HasSubstr("notice"));
   ASSERT_TRUE(DeviceInfo::Instance());
-  EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 0);
+  EXPECT_EQ(DeviceInfo::Instance()->homeHeight, 34);
 
   // Scripts read the same records, and the bridge's codes.
   StepUntil([] { return AppInfo::Instance().has_value(); });
@@ -125,7 +186,7 @@ TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {
                                DeviceInfo.GetOrNewInstance().deviceScore, eBIStepEx.Startup,
                                GameSDKCode.LuaInitFinish}, " ")
     assert(seen == ")" +
-                AppInfo::Instance()->channelId + " 0 " +
+                AppInfo::Instance()->channelId + " 34 " +
                 std::to_string(DeviceInfo::Instance()->deviceScore) + R"( -1995 51", seen)
   )"),
             "");
@@ -159,6 +220,14 @@ TEST_F(SdkBridgeTest, AnErrorThrownWhileTheSdkStartsReachesTheStartUpsTip) {
   SDKProxy::PushDict(2201, nullptr, {2201});
   EXPECT_EQ(TipsOfAFailedStartUp(), 1);
   EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: the SDK code 2201 is registered already"), 1);
+}
+
+TEST_F(SdkBridgeTest, AnErrorOfTheStartUpsCompletionReachesItsTip) {
+  WechatGameApp::Instance().sdkLaunchTexts = []() -> SdkLaunchTexts {
+    throw FormatError("unreadable launch data");
+  };
+  EXPECT_EQ(TipsOfAFailedStartUp(), 1);
+  EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: unreadable launch data"), 1);
 }
 
 TEST_F(SdkBridgeTest, ScriptsCallOperationsByNameAndArgumentTypes) {
@@ -336,6 +405,40 @@ TEST_F(SdkBridgeTest, CallsByNameReachEveryOperationOfTheFacadeAndTheDeviceTools
     luaL_dostring(L, "return #heard > 0");
     return lua_toboolean(L, -1) != 0;
   });
+}
+
+TEST_F(SdkBridgeTest, AScriptOpensAWebViewWithTheManagerThatShowWebviewGivesBack) {
+  EXPECT_EQ(Run(R"(
+    local url = "http://127.0.0.1:1/help"
+    local config = WebViewManager.Config.Builder():SetUrl(url):SetTittle("Help"):Build()
+    ToolSDK.GetInstance():ShowWebview(config):Create()
+    local again = ToolSDK.GetInstance():ShowWebview(config)
+    again:SetConfig(WebViewManager.Config.Builder():SetUrl(url .. "2"):Build()):Create()
+  )"),
+            "");
+  // The identity parameters follow the address.
+  EXPECT_THAT(host.opened_urls, ElementsAre(::testing::StartsWith("http://127.0.0.1:1/help?"),
+                                            ::testing::StartsWith("http://127.0.0.1:1/help2?")));
+}
+
+TEST_F(SdkBridgeTest, HostileTablesFailTheirCallByNameOrTheirResultAlone) {
+  // The call's log line shows each argument, and its JSON has a key for each field.
+  Run("loud = setmetatable({}, {__tostring = function() error('loud: no text') end})");
+  EXPECT_THAT(Run(R"(SdkInterface.Instance:CallSdkInterface("GetBatteryInfo", loud))"),
+              HasSubstr("ToolSDK.GetBatteryInfo: no form takes (table)"));
+  EXPECT_EQ(host.Logged("(a table whose __tostring fails)"), 1);
+  EXPECT_THAT(
+      Run(R"(SdkInterface.Instance:CallSdkInterface("ShushuData_track", "e", {[loud] = 1}))"),
+      HasSubstr("ToolSDK.ShushuData_track: a table key has no JSON form"));
+
+  EXPECT_EQ(Run(R"(
+    SdkInterface.Instance:CallSdkInterface("SetListener", setmetatable({}, {
+      __index = function(_, key) error("strict: no field " .. key) end}))
+    SdkInterface.Instance:CallSdkInterface("GetBatteryInfo")
+  )"),
+            "");
+  StepUntil([&] { return host.Logged("strict: no field OnResult") > 0; });
+  EXPECT_EQ(Run("return 1"), "");
 }
 
 }  // namespace

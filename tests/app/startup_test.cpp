@@ -62,13 +62,13 @@ TEST_F(StartupTest, LaunchJsonFillsConfigsByClassAndFieldName) {
   LaunchConfigGroup group = LaunchConfigGroup::FromJson(ParseJson(R"({
     "SDKConfig": {"domain": "http://127.0.0.1:1", "channelId": "7", "taConfig": {"appId": "ta"}},
     "ResConfig": {"type": "AssetBundle", "assetBundleOffset": 18446744073709551615}})"));
-  const SDKConfig& sdk = group.Require<SDKConfig>();
+  const SDKConfig& sdk = *group.Require<SDKConfig>();
   EXPECT_EQ(sdk.domain, "http://127.0.0.1:1");
   EXPECT_EQ(sdk.taConfig.appId, "ta");
   EXPECT_TRUE(sdk.taConfig.appShow);
-  EXPECT_EQ(group.Require<ResConfig>().type, LoadType::AssetBundle);
-  EXPECT_EQ(group.Require<ResConfig>().assetBundleOffset, UINT64_MAX);
-  EXPECT_FALSE(group.Require<DebugConfig>().uiEnable);
+  EXPECT_EQ(group.Require<ResConfig>()->type, LoadType::AssetBundle);
+  EXPECT_EQ(group.Require<ResConfig>()->assetBundleOffset, UINT64_MAX);
+  EXPECT_FALSE(group.Require<DebugConfig>()->uiEnable);
   EXPECT_EQ(group.confs.size(), 5u);
 
   EXPECT_THROW(LaunchConfigGroup::FromJson(ParseJson(R"({"Nothing": {}})")), ArgumentError);
@@ -279,6 +279,22 @@ TEST_F(StartupTest, AFailedSdkStartShowsTheTipAndNeverCallsOnInit) {
   EXPECT_EQ(host.Logged("WechatGameApp.InitSdk error: 102 refused"), 1);
 }
 
+// A second start makes the steps again; the SDK's answer to the first start finds its step gone.
+TEST_F(StartupTest, AnAnswerForAStepThatIsGoneDoesNothing) {
+  Start();
+  Step();
+  const std::function<void()> first = sdk_done;
+  Start();
+  Step();
+  ASSERT_EQ(sdk_starts, 2);
+  first();
+  Step(3);
+  EXPECT_EQ(inits, 0);
+  sdk_done();
+  Step(3);
+  EXPECT_EQ(inits, 1);
+}
+
 TEST_F(StartupTest, MalformedLaunchDataKeepsWhatWasRead) {
   SdkExtraData data;
   data.ParseData(R"({"res_cdn": "x", "other": "not json", "tishen": "1"})");
@@ -289,6 +305,27 @@ TEST_F(StartupTest, MalformedLaunchDataKeepsWhatWasRead) {
   options.ParseData(R"({"debug": "1", "dpiScale": "wide"})");
   EXPECT_EQ(options.debug, BoolState::False);
   EXPECT_EQ(host.Logged("GameApp.JsExtraData.ParseData, Error"), 1);
+}
+
+// Each line is one message, its texts in place: no part of it is joined on with a comma.
+TEST_F(StartupTest, LaunchDataLinesReadAsTheyAreWritten) {
+  app->jsExtraDataText = R"({"logLevel": "Loud"})";
+  Start();
+  Step();
+  SdkExtraData data;
+  data.ParseInitData(R"({"query": "a=1"})");
+  data.ParseInitData("[]");
+  data.ParseData(R"({"tishen": "1"})");
+  const std::string lines[] = {
+      R"(GameApp.JsExtraData.ParseData, extraData = {"logLevel": "Loud"})",
+      "WechatGameApp.LoadJsExtraData, unknown logLevel: Loud",
+      R"(GameApp.SdkExtraData.ParseInitData, extraData = {"query": "a=1"})",
+      "GameApp.SdkExtraData.ParseInitData Ok, initQuery = a=1",
+      "GameApp.SdkExtraData.ParseInitData, extraData = []",
+      "GameApp.SdkExtraData.ParseInitData, Error : [], initQuery = a=1",
+      R"(GameApp.SdkExtraData.ParseData, extraData = {"tishen": "1"})",
+  };
+  for (const std::string& line : lines) EXPECT_EQ(host.Logged(line), 1) << line;
 }
 
 }  // namespace

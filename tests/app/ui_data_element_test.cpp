@@ -84,6 +84,35 @@ TEST_F(UIDataElementTest, SubViewsThatListEachOtherRaiseAnError) {
   EXPECT_EQ(Run("return 1 + 1"), "2");
 }
 
+// A strict table refuses the write, at the top or in a sub-view's table.
+TEST_F(UIDataElementTest, AFailingTableWriteReachesTheScriptWithItsMessage) {
+  element.AddObject(&SceneObject::Create("Title", &view));
+  SceneObject& item = SceneObject::Create("Item", &view);
+  auto& item_element = item.Add<UIDataElement>();
+  item_element.AddObject(&SceneObject::Create("Price", &item));
+  element.Add(DataElement(item_element, "Item"));
+  Run(R"(
+    strict = function(fields)
+      return setmetatable(fields, {__newindex = function(_, key)
+        error("no new field " .. key, 2)
+      end})
+    end
+  )");
+  const std::pair<const char*, const char*> cases[] = {
+      {"strict({})", "no new field Title"},
+      {"{Title = 1, Item = strict({})}", "no new field Price"},
+  };
+  for (const auto& [table, message] : cases) {
+    EXPECT_EQ(Run(fmt::format(R"(
+      local ok, message = pcall(UIDataElement.TryBindToLuaTable, Engine.Find("Shop"), {})
+      return tostring(ok) .. ": " .. tostring(message)
+    )",
+                              table)),
+              fmt::format("false: UIDataElement.TryBindToLuaTable: {}", message));
+  }
+  EXPECT_EQ(Run("return 1 + 1"), "2");
+}
+
 TEST_F(UIDataElementTest, AnElementWithoutAListOrATableIsAnError) {
   SceneObject& bare = SceneObject::Create("Bare");
   bare.Add<UIDataElement>();
@@ -121,6 +150,7 @@ TEST_F(UIDataElementTest, ATemplateListsItsElementsByPath) {
     "components": {"UIDataElement": {"elements": [
       {"name": "Close", "path": "Top/Close", "component": "Button"},
       {"path": "Top"},
+      {"name": "Self", "path": ""},
       {"name": "Slot", "path": "Slot", "component": "UIDataElement"}]}},
     "children": {
       "Top": {"children": {"Close": {"components": {"Button": {}}}}},
@@ -132,9 +162,9 @@ TEST_F(UIDataElementTest, ATemplateListsItsElementsByPath) {
   EXPECT_EQ(Run(R"(
     local t = {}
     UIDataElement.TryBindToLuaTable(Engine.Find("Bag"), t)
-    return tostring(t.Close.interactable) .. t.Top.path .. t.Slot.Count.text
+    return tostring(t.Close.interactable) .. t.Top.path .. t.Slot.Count.text .. t.Self.path
   )"),
-            "true/Bag/Top3");
+            "true/Bag/Top3/Bag");
 }
 
 // A game's own view, as its script makes and drives it.

@@ -50,6 +50,10 @@ TEST_F(ConcurrencyTest, LookupsOfBuiltRowsMeetRemovalsAndNewRows) {
   for (int64_t id = 2; id <= kRows; ++id) text += fmt::format("{}\t{}\r\n", id, id - 1);
   store_->ImportStrInfo<LinkConfig>(text);
   for (int64_t id = 1; id <= kRows / 2; ++id) store_->GetConfigFromDic<LinkConfig>(id);
+  constexpr int64_t kRewards = 500;
+  std::vector<std::vector<std::string>> rewards = {{"long", "int"}, {"", ""}, {"id", "count"}};
+  for (int64_t id = 1; id <= kRewards; ++id) rewards.push_back({std::to_string(id), "1"});
+  store_->ImportStrInfo<RewardConfig>(TableText(rewards));
 
   std::atomic<bool> wrong = false;
   {
@@ -60,15 +64,24 @@ TEST_F(ConcurrencyTest, LookupsOfBuiltRowsMeetRemovalsAndNewRows) {
           for (int64_t id = 1; id <= kRows; ++id) {
             const auto row = store_->GetConfigFromDic<LinkConfig>(id);
             if (!row || row->id != id) wrong = true;
+            const int64_t reward_id = id % kRewards + 1;
+            const auto reward = store_->GetConfigFromDic<RewardConfig>(reward_id);
+            if (!reward || reward->id != reward_id) wrong = true;
           }
         }
       });
     }
-    // Meanwhile built rows go and come back, and the rest are built: the index grows.
+    // Meanwhile built rows go and come back, and the rest are built: the index grows. The whole
+    // table of rewards goes again and again, so that the index frees what it replaced while the
+    // readers read it.
     for (int round = 0; round < 20; ++round) {
       for (int64_t id = 1 + round; id <= kRows; id += 20)
         store_->removeConfigFromDic<LinkConfig>(id);
       store_->GetConfigFromDic<LinkConfig>(kRows / 2 + 1 + round * (kRows / 40));
+      for (int clear = 0; clear < 5; ++clear) {
+        store_->ClearConfigDic<RewardConfig>();
+        for (int64_t id = 1; id <= kRewards; id += 7) store_->GetConfigFromDic<RewardConfig>(id);
+      }
     }
   }
   EXPECT_FALSE(wrong);

@@ -1,6 +1,10 @@
 #include "config/config_manager.h"
 
+#include <functional>
+#include <limits>
+
 #include <gmock/gmock.h>
+#include <pthread.h>
 
 #include "config_fixture.h"
 
@@ -73,6 +77,55 @@ TEST_F(ConfigManagerTest, ReportsWhatALookupDoesNotFind) {
   EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(9), nullptr);
   EXPECT_FALSE(store_->IsExistDic(TypeOf<ItemConfig>()));
   ConfigManager::IsDebug = true;
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
+// A key class that nobody described, and one whose field is a double.
+struct UnknownKey : VaryingExtension {
+  int32_t level = 1;
+};
+
+struct ScaleKey : VaryingExtension {
+  ScaleKey() = default;
+  explicit ScaleKey(double value) : scale(value) {}
+  static void Describe(ClassBuilder<ScaleKey>& type) {
+    type.Name("Game.ScaleKey").Module("game").Base<VaryingExtension>();
+    type.Field("scale", &ScaleKey::scale, Readonly());
+  }
+  double scale = 0;
+};
+
+TEST_F(ConfigManagerTest, LookupsWithAnyKeyNeverThrow) {
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
+  ASSERT_NE(store_->GetConfigFromDic<RewardConfig>(7), nullptr);
+  const auto unknown = std::make_shared<UnknownKey>();
+  for (int round = 0; round < 2; ++round) {
+    std::shared_ptr<const RewardConfig> row;
+    EXPECT_NO_THROW(row = store_->GetConfigFromDic<RewardConfig>(7, unknown));
+    EXPECT_EQ(row, nullptr);
+    EXPECT_NO_THROW(row = store_->GetCfg<RewardConfig>(7, unknown));
+    EXPECT_EQ(row, nullptr);
+  }
+  EXPECT_FALSE(store_->IsExistConfigFromDic<RewardConfig>(7, unknown));
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 4u) << "every lookup reports it";
+  for (const std::string& message : messages) {
+    EXPECT_THAT(message, ::testing::StartsWith("RewardConfig id: 7 parse error! Because "));
+  }
+}
+
+TEST_F(ConfigManagerTest, DoublesInAKeyAreEqualAsTheKeysHaveIt) {
+  RegisterTypes<ScaleKey>();
+  store_->ImportStrInfo<RewardConfig>(kRewardsAndZero);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto first = store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(nan));
+  ASSERT_NE(first, nullptr);
+  // Another NaN, of the other sign, is the same key.
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(-nan)), first);
+  const auto zero = store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(0.0));
+  EXPECT_NE(zero, first);
+  EXPECT_EQ(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(-0.0)), zero);
+  EXPECT_NE(store_->GetConfigFromDic<RewardConfig>(8, std::make_shared<ScaleKey>(1.0)), zero);
   EXPECT_THAT(Messages(), IsEmpty());
 }
 
@@ -168,6 +221,42 @@ TEST_F(ConfigManagerTest, FailsAReferenceCycleAndAChainTooDeep) {
   ASSERT_NE(deepest, nullptr);
   EXPECT_EQ(deepest->next->id, 999);
   EXPECT_NE(store_->GetConfigFromDic<LinkConfig>(1001), nullptr) << "the rest was built";
+}
+
+// Runs `work` on a thread of its own whose stack has `bytes`, and waits for it.
+void RunWithStack(size_t bytes, std::function<void()> work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(ConfigManagerTest, AChainTooDeepForTheThreadsStackFailsWithoutOverflowingIt) {
+  store_->ImportStrInfo<LinkConfig>(Chain(1000));
+  std::shared_ptr<const LinkConfig> deep;
+  std::shared_ptr<const LinkConfig> shallow;
+  RunWithStack(512 * 1024, [&] {
+    deep = store_->GetConfigFromDic<LinkConfig>(1000);
+    shallow = store_->GetConfigFromDic<LinkConfig>(20);
+  });
+  EXPECT_EQ(deep, nullptr);
+  ASSERT_NE(shallow, nullptr);
+  EXPECT_EQ(shallow->next->id, 19);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0], ::testing::StartsWith("LinkConfig id: 1000 parse error! Because "));
+  EXPECT_THAT(messages[0], ::testing::EndsWith("more than this thread's stack holds"));
+  // The main thread's stack holds the whole chain.
+  const auto last = store_->GetConfigFromDic<LinkConfig>(1000);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->next->id, 999);
 }
 
 struct Gem : Config {

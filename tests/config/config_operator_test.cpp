@@ -93,6 +93,20 @@ TEST_F(ConfigOperatorTest, CombinesArraysAndListsElementByElement) {
             unit);
 }
 
+TEST_F(ConfigOperatorTest, DescribesTheTypeOfTypedValuesOnFirstUse) {
+  // A type that nothing in this program describes before.
+  using Blocks = std::vector<std::vector<std::vector<uint16_t>>>;
+  EXPECT_THAT(std::any_cast<Blocks>(
+                  ConfigOperator(Blocks{{{1, 2}}, {{3}}}, Blocks{{{9}}}, OperatorCode::Set)),
+              ElementsAre(ElementsAre(ElementsAre(9, 2)), ElementsAre(ElementsAre(3))));
+  // A value in a std::any whose type nobody described cannot be combined.
+  struct Opaque {
+    int32_t value = 0;
+  };
+  EXPECT_THROW(ConfigOperator(std::any(Opaque{1}), std::any(Opaque{2}), OperatorCode::Set),
+               ArgumentError);
+}
+
 TEST_F(ConfigOperatorTest, ReadsAndWritesFieldsByName) {
   store_->ImportStrInfo<RewardConfig>(kRewards);
   RewardConfig reward;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "config_fixture.h"
 #include "item_config.h"
@@ -11,30 +12,37 @@
 namespace {
 
 std::atomic<size_t> allocations{0};
+std::atomic<int64_t> bytes_in_use{0};
+
+void* Allocate(size_t size) noexcept {
+  ++allocations;
+  void* memory = std::malloc(size ? size : 1);
+  if (memory) bytes_in_use += static_cast<int64_t>(malloc_usable_size(memory));
+  return memory;
+}
+
+void Free(void* memory) noexcept {
+  if (memory) bytes_in_use -= static_cast<int64_t>(malloc_usable_size(memory));
+  std::free(memory);
+}
 
 }  // namespace
 
-// Every allocation of this test program is counted. All the forms that are not aligned are
-// replaced together, so that each pair of them meets in malloc and free.
+// Every allocation of this test program is counted, with the bytes it holds. All the forms that
+// are not aligned are replaced together, so that each pair of them meets in malloc and free.
 void* operator new(size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size ? size : 1)) return memory;
+  if (void* memory = Allocate(size)) return memory;
   throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* memory) noexcept { Free(memory); }
+void operator delete[](void* memory) noexcept { Free(memory); }
+void operator delete(void* memory, size_t) noexcept { Free(memory); }
+void operator delete[](void* memory, size_t) noexcept { Free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
 
 namespace Pexa::QuolvanCore::Testing {
 namespace {
@@ -93,6 +101,42 @@ TEST_F(LookupTest, ALookupOfABuiltRowAllocatesNothing) {
   }
   EXPECT_EQ(allocations - before, 0u);
   EXPECT_EQ(sum, 10'000);
+}
+
+// Rows that go and are built again, one by one or a whole table at a time, leave the store no
+// bigger than it was.
+TEST_F(LookupTest, TheStoreKeepsNoRoomForRowsItForgot) {
+  std::vector<std::vector<std::string>> lines = {
+      {"long", "int", "string"}, {"", "", ""}, {"id", "count", "icon"}};
+  for (int id = 1; id <= 100; ++id) lines.push_back({std::to_string(id), "1", ""});
+  store_->ImportStrInfo<RewardConfig>(TableText(lines));
+  const auto build_all = [&] {
+    for (int64_t id = 1; id <= 100; ++id) {
+      ASSERT_NE(store_->GetConfigFromDic<RewardConfig>(id), nullptr);
+    }
+  };
+  const auto rebuild_one = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      store_->removeConfigFromDic<RewardConfig>(5);
+      ASSERT_NE(store_->GetConfigFromDic<RewardConfig>(5), nullptr);
+    }
+  };
+  const auto reload_all = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      store_->ClearConfigDic<RewardConfig>();
+      build_all();
+    }
+  };
+  build_all();
+  rebuild_one(1000);
+  const int64_t before_one = bytes_in_use;
+  rebuild_one(10'000);
+  EXPECT_LT(bytes_in_use - before_one, 64 * 1024);
+  reload_all(50);
+  const int64_t before_all = bytes_in_use;
+  reload_all(500);
+  EXPECT_LT(bytes_in_use - before_all, 64 * 1024);
+  EXPECT_THAT(Messages(), IsEmpty());
 }
 
 TEST_F(LookupTest, ReportsAnIdOrAReferenceThatIsNoNumber) {

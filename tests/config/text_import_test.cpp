@@ -143,6 +143,33 @@ TEST_F(TextImportTest, ParsesCellsByTheRulesOfTheirKind) {
   EXPECT_THAT(Messages(), IsEmpty());
 }
 
+struct LettersConfig : Config {
+  static void Describe(ClassBuilder<LettersConfig>& type) {
+    type.Name("Game.LettersConfig").Module("game").Base<Config>();
+    type.Field("letters", &LettersConfig::letters, Readonly());
+    type.Field("marks", &LettersConfig::marks, Readonly());
+  }
+  std::vector<char16_t> letters;
+  List<char16_t> marks;
+};
+
+TEST_F(TextImportTest, AnEmptyPieceOfCharactersIsTheZeroCharacter) {
+  store_->ImportStrInfo<LettersConfig>(TableText({{"long", "char[]", "charList"},
+                                                  {"", "", ""},
+                                                  {"id", "letters", "marks"},
+                                                  {"1", "a##龙", "#"},
+                                                  {"2", "#", "x#"}}));
+  const auto first = store_->GetConfigFromDic<LettersConfig>(1);
+  ASSERT_NE(first, nullptr) << testing::PrintToString(Messages());
+  EXPECT_THAT(first->letters, ElementsAre(u'a', u'\0', u'龙'));
+  EXPECT_THAT(first->marks, ElementsAre(u'\0', u'\0'));
+  const auto second = store_->GetConfigFromDic<LettersConfig>(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_THAT(second->letters, ElementsAre(u'\0', u'\0'));
+  EXPECT_THAT(second->marks, ElementsAre(u'x', u'\0'));
+  EXPECT_THAT(Messages(), IsEmpty());
+}
+
 TEST_F(TextImportTest, DropsARowWhoseCellsFailAndReportsEachCell) {
   store_->ImportStrInfo<RewardConfig>(kRewards);
   std::vector<std::string> row(kItemNames.size());

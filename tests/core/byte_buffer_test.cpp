@@ -182,6 +182,26 @@ TEST(ByteBuffer, StringsTravelInNamedEncodings) {
   EXPECT_THAT(buffer.ReadString(), Optional(std::string("a\uFFFD")));
 }
 
+// The names of the wide encodings mean little-endian without a byte-order mark, as a peer
+// expects, in both directions.
+TEST(ByteBuffer, WideEncodingNamesWriteNoByteOrderMark) {
+  struct Case {
+    std::string_view name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"UTF-16", {0x85, 'a', 0, 'b', 0}},   {"unicode", {0x85, 'a', 0, 'b', 0}},
+      {"Unicode", {0x85, 'a', 0, 'b', 0}},  {"utf-16le", {0x85, 'a', 0, 'b', 0}},
+      {"UTF-16BE", {0x85, 0, 'a', 0, 'b'}}, {"UTF-32", {0x89, 'a', 0, 0, 0, 'b', 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ByteBuffer buffer;
+    buffer.WriteString("ab", c.name);
+    EXPECT_THAT(Content(buffer), ElementsAreArray(c.bytes)) << c.name;
+    EXPECT_THAT(buffer.ReadString(c.name), Optional(std::string("ab"))) << c.name;
+  }
+}
+
 TEST(ByteBuffer, GrowsByDoublingPlusOneAndKeepsOnlyTheContent) {
   ByteBuffer buffer;
   for (int i = 0; i < 32; ++i) buffer.WriteByte(i);

@@ -173,6 +173,30 @@ TEST(QVEvent, PostsFromOtherThreadsReachTheDrain) {
   EXPECT_EQ(received.load(), settled) << "nothing stays queued";
 }
 
+TEST(QVEvent, AListenerMayDestroyItsOwnBus) {
+  Recorder recorder;
+  auto bus = std::make_unique<QVEvent>();
+  const auto ender = EventCallBack([&](const EventArgs&) {
+    recorder.calls.push_back("ender");
+    bus.reset();
+  });
+  bus->AddEvent(Game::Start, recorder.Listener("older"));
+  bus->AddEvent(Game::Start, ender);
+  bus->DispatchEvent(Game::Start, {});
+  EXPECT_EQ(bus, nullptr);
+  EXPECT_THAT(recorder.calls, ElementsAre("ender"));
+
+  // In a drain, the keys after the one whose listener ended the bus stay undispatched.
+  bus = std::make_unique<QVEvent>();
+  bus->AddEvent(Game::Start, ender);
+  bus->AddEvent(Game::Stop, recorder.Listener("stop"));
+  bus->DispatchEventAsyn(Game::Start, {});
+  bus->DispatchEventAsyn(Game::Stop, {});
+  bus->Update();
+  EXPECT_EQ(bus, nullptr);
+  EXPECT_THAT(recorder.calls, ElementsAre("ender", "ender"));
+}
+
 TEST(AsyncCombiner, RunsItsCallbacksOnceEveryHandleIsFinished) {
   for (const std::vector<int>& order : {std::vector{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
     AsyncCombiner combiner;

@@ -1,5 +1,7 @@
 #include "core/general_utils.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "core/recording_logger.h"
@@ -102,6 +104,45 @@ TEST(QVUtils, FormatsAndTags) {
   EXPECT_EQ(red("x{0}", 5), "x5");
   EXPECT_EQ(green(7), "7");
   EXPECT_EQ(bold("b"), "<b>b</b>");
+}
+
+TEST(QVUtils, FormatItemsTakeAnAlignmentAndANumberFormat) {
+  enum class Tier : int16_t { Gold = 3 };
+  const std::pair<std::string, std::string> cases[] = {
+      {format("[{0,4}]", 5), "[   5]"},
+      {format("[{0,-4}]", 5), "[5   ]"},
+      {format("[{0 , -3 }]", "ab"), "[ab ]"},
+      {format("[{0,3}]", "中文"), "[ 中文]"},  // UTF-16 units
+      {format("[{0,3}]", "toolong"), "[toolong]"},
+      {format("{0:D3}|{1:d}|{2:D5}", 7, -12, int64_t{-42}), "007|-12|-00042"},
+      {format("{0:X}|{1:x4}|{2:X}|{3:X}", 255, 255, -1, int16_t{-2}), "FF|00ff|FFFFFFFF|FFFE"},
+      {format("{0:X}", std::numeric_limits<int64_t>::min()), "8000000000000000"},
+      {format("{0:D}", std::numeric_limits<int64_t>::min()), "-9223372036854775808"},
+      {format("{0:F2}|{1:F}|{2:F0}|{3:f1}", 1.5, 2, 2.5, -0.25f), "1.50|2.00|3|-0.3"},
+      {format("{0:F2}", 0.125), "0.13"},
+      {format("{0:N}|{1:N0}|{2:n3}", 1234567.891, -1234567, uint64_t{1000}),
+       "1,234,567.89|-1,234,567|1,000.000"},
+      {format("{0:D2}", Tier::Gold), "03"},
+      {format("{0,8:F1}|{1,-6:X}|", 3.14159, 171), "     3.1|AB    |"},
+      {format("{0:D3}", "text"), "text"},  // a format says nothing to a text
+      {format("{{{0}}} }}{{", 1), "{1} }{"},
+  };
+  for (const auto& [formatted, expected] : cases) EXPECT_EQ(formatted, expected);
+
+  struct Bad {
+    std::string_view text;
+    std::string_view names;
+  };
+  const Bad bad[] = {
+      {"{0:E}", "{0:E}"},      {"{0:C2}", "{0:C2}"},     {"{0:D3}", "{0:D3}"},  // D for a fraction
+      {"{0,x}", "{0,x}"},      {"{0:D100}", "{0:D100}"}, {"{2}", "{2}"},       {"{0", "not closed"},
+      {"a}b", "stands alone"}, {"{-1}", "{-1}"},         {"{}", "{}"},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_THAT([&] { format(b.text, 1.5); },
+                ::testing::ThrowsMessage<FormatError>(::testing::HasSubstr(b.names)))
+        << b.text;
+  }
 }
 
 TEST(QVUtils, GetsTypedArguments) {

@@ -1,7 +1,10 @@
 #include "core/log.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -17,7 +20,32 @@ struct Counted {
   static inline int formatted = 0;
 };
 
+// The allocations of the thread that counts, while it counts.
+thread_local bool counting = false;
+thread_local int allocations = 0;
+
 }  // namespace
+
+// Every form that is not aligned is replaced, so that each pair of them meets in malloc and free.
+void* operator new(size_t size) {
+  if (counting) ++allocations;
+  if (void* memory = std::malloc(size ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  if (counting) ++allocations;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 template <>
 struct fmt::formatter<Counted> : fmt::formatter<std::string_view> {
@@ -206,6 +234,54 @@ TEST_F(FrameworkLog, TracesCallSitesOnlyWhenAsked) {
   Log::IS_TRACE = true;
   EXPECT_THAT(Log::HandleMessage("a", 2), MatchesRegex("a,2\n(at [^\n]+\n)+"));
   EXPECT_THAT(Log::HandleMessage("a", 2), HasSubstr("log_test.cpp:"));
+}
+
+// The logger's process-wide settings of a test, restored at its end.
+class LoggerSettings {
+ public:
+  LoggerSettings() : level_(Log::LEVEL), trace_(Log::IS_TRACE), sink_(Log::LOGGER()) {
+    Log::LEVEL = Log::LogLevel::All;
+    Log::IS_TRACE = false;
+  }
+  ~LoggerSettings() {
+    Log::LEVEL = level_;
+    Log::IS_TRACE = trace_;
+    Log::Init(nullptr);
+    Log::Init(sink_);
+  }
+  LoggerSettings(const LoggerSettings&) = delete;
+  LoggerSettings& operator=(const LoggerSettings&) = delete;
+
+ private:
+  Log::LogLevel level_;
+  bool trace_;
+  std::shared_ptr<ILogger> sink_;
+};
+
+// A destructor or a worker may log while no engine runs, at start or at shutdown.
+TEST(FrameworkLogWithoutAnEngine, WritesToStandardErrorAsFrameZero) {
+  ASSERT_FALSE(Engine::IsRunning());
+  const LoggerSettings settings;
+  Log::Init(nullptr);
+  ::testing::internal::CaptureStderr();
+  Log::Info("late", 2);
+  std::thread([] { Log::Error("from a worker"); }).join();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(written,
+              MatchesRegex("\\[[0-9:]{8} [0-9]{3}\\] \\[0\\] <color=#5FA1E3>Info:late,2</color>\n"
+                           "error: \\[[0-9:]{8} [0-9]{3}\\] \\[0\\] "
+                           "<color=#E53D3D>Error:from a worker</color>\n"));
+}
+
+// A short line to a sink that keeps nothing allocates nothing: the console sink is made once.
+TEST(FrameworkLogSink, AnEnabledCallMakesNoSinkWhenOneIsSet) {
+  const LoggerSettings settings;
+  Log::Init(std::make_shared<Silent>());
+  counting = true;
+  Log::Info("a");
+  Log::Warning("b", 2);
+  counting = false;
+  EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(FrameworkLog, TheUpdateDriverCountsFramesAndRunsItsCallback) {

@@ -40,8 +40,13 @@ TEST(StringUtils, HashesUtf16Units) {
   EXPECT_EQ(HashCode("xxab", 2), 3105);
   EXPECT_EQ(HashCode("xab", 1, 2), 3105);
   EXPECT_EQ(HashCode("中"), 0x4E2D);
-  EXPECT_EQ(HashCode("abc", 2, 0), 0);
-  EXPECT_EQ(HashCode("abc", 2, -1), 0);
+  // No units to hash is 0, wherever the range starts.
+  for (const int32_t start : {2, 3, 4, -1}) {
+    for (const int32_t length : {0, -1}) {
+      EXPECT_EQ(HashCode("abc", start, length), 0) << start << " " << length;
+      EXPECT_EQ(IHashCode("abc", start, length), 0) << start << " " << length;
+    }
+  }
   EXPECT_EQ(IHashCode("É"), HashCode("É"));
   EXPECT_EQ(HashCode(std::string(100, 'z')), 921283200) << "wraps in 32 bits";
   EXPECT_THROW(HashCode("abc", 2, 2), RangeError);

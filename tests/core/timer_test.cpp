@@ -119,6 +119,21 @@ TEST_F(Timers, ACallbackMayRemoveItselfOrDisposeEverything) {
   EXPECT_THAT(fired, ElementsAre("self", "after"));
 }
 
+TEST_F(Timers, AnUpdateFromACallbackDoesNothing) {
+  int calls = 0;
+  TimerManager::AddTimer(0, CallBack([&] {
+                           ++calls;
+                           TimerManager::Update();
+                         }),
+                         false, false, 0);
+  TimerManager::AddTimer(0, Counting("other"), true, false, 0);
+  TimerManager::Update();
+  EXPECT_EQ(calls, 1);
+  EXPECT_THAT(fired, ElementsAre("other"));
+  TimerManager::Update();
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(Timers, ScaledTimersStandStillWhenGameTimeDoes) {
   TimerManager::AddTimer(1, Counting("scaled"), true, false, 0);
   TimerManager::AddTimer(1, Counting("real"), true, true, 0);

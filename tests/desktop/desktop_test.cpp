@@ -10,9 +10,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "app/debug_panel.h"
 #include "base/raii.h"
 #include "base/text.h"
 #include "desktop/desktop_host.h"
+#include "desktop/layout.h"
 #include "desktop/typesetter.h"
 #include "engine/input.h"
 #include "engine/media.h"
@@ -601,6 +603,8 @@ TEST_F(WindowTest, AWindowShowsFramesFollowsItsSizeAndFocusAndEndsTheLoopWhenClo
 
   SendWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 540, 960);
   EXPECT_TRUE(host.Screen().IsPortrait());
+  // A window has no notch: its safe area is all of it.
+  EXPECT_EQ(host.SafeArea(), (Engine::ScreenRect{.width = 540, .height = 960}));
   const Picture portrait = Shot("window-portrait");
   EXPECT_EQ(portrait.Width(), 540);
   // 540 of 1280 units wide: the button's 240 come to about 101 pixels.
@@ -672,6 +676,85 @@ TEST_F(DesktopTest, AnAddressReachesTheOpenerAsItsOneArgumentWithNoShellBetween)
   // The two openers run side by side.
   EXPECT_THAT(lines, ::testing::UnorderedElementsAre(expected, "1|mailto:help@example.com", ""));
 }
+
+// The debug panel on the screen of a phone held either way: by itself, and over a game's canvas
+// whose scale follows the orientation.
+struct PanelCase {
+  const char* name;
+  ScreenSize screen;
+  bool over_game;
+};
+
+class DebugPanelTest : public DesktopTest, public ::testing::WithParamInterface<PanelCase> {
+ protected:
+  DebugPanelTest() : DesktopTest(GetParam().screen) {}
+
+  void TearDown() override {
+    App::RuntimeDebugSettings::Instance().entries.clear();
+    DesktopTest::TearDown();
+  }
+
+  // Where a control lies. It is big enough to hit, and inside the screen from side to side.
+  Rect Place(const Engine::SceneObject& control) {
+    const ScreenLayout layout(host.Screen(), typesetter);
+    const Placed* placed = layout.Find(control);
+    if (!placed) throw ArgumentError("{} is not laid out", control.Path());
+    const Rect rect = placed->rect;
+    EXPECT_GE(rect.width, 20) << control.Path();
+    EXPECT_GE(rect.height, 20) << control.Path();
+    EXPECT_GE(rect.x, 0) << control.Path();
+    EXPECT_LE(rect.x + rect.width, static_cast<float>(host.Screen().width)) << control.Path();
+    return rect;
+  }
+
+  void ClickInside(const Rect& rect, float from_left) {
+    ClickAt(WholePixel(rect.x + from_left), WholePixel(rect.y + rect.height / 2));
+  }
+
+  Typesetter typesetter{DesktopOptions().font_file};
+};
+
+TEST_P(DebugPanelTest, EverySwitchLiesOnScreenAndThePanelsOwnTurnsItOff) {
+  PutResource("Game/Canvas.json", R"({
+    "components": {"Canvas": {}, "CanvasScaler": {"referenceResolution": [1280, 720]},
+                   "GraphicRaycaster": {}},
+    "portrait": {"components": {"CanvasScaler": {"referenceResolution": [720, 1280]}}}})");
+  if (GetParam().over_game) Engine::Instantiate("Game/Canvas");
+  App::LaunchConfigGroup group = App::LaunchConfigGroup::FromJson(
+      {{"DebugConfig", {{"uiEnable", true}}},
+       {"SDKConfig", {{"domain", "http://127.0.0.1:8080"}, {"channelId", "1"}}}});
+  App::RuntimeDebugProcesser step(group);
+  step.Start();
+  Frame();
+  Shot(fmt::format("debug-panel-{}", GetParam().name));
+
+  const Engine::SceneObject& rows = *Engine::FindObject("List/Rows");
+  ASSERT_EQ(rows.Children().size(), App::RuntimeDebugSettings::Instance().entries.size());
+  for (const Engine::SceneObject* row : rows.Children()) {
+    for (const Engine::SceneObject* part : row->Children()) Place(*part);
+  }
+
+  // The panel's own switch is on; a click turns it off, and entering keeps it off.
+  const auto& toggle = *Engine::FindObject("Header/DebugToggle")->Get<Engine::Toggle>();
+  ASSERT_TRUE(toggle.IsOn());
+  ClickInside(Place(toggle.Owner()), 20);
+  EXPECT_FALSE(toggle.IsOn());
+  const Rect enter = Place(*Engine::FindObject("Header/EnterGame"));
+  ClickInside(enter, enter.width / 2);
+  EXPECT_TRUE(step.IsCompleted);
+  EXPECT_FALSE(App::RuntimeDebugSettings::IsEnable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DebugPanelTest,
+                         ::testing::Values(PanelCase{"landscape", {1280, 720}, false},
+                                           PanelCase{"portrait", {720, 1280}, false},
+                                           PanelCase{"landscape-over-game", {1280, 720}, true},
+                                           PanelCase{"portrait-over-game", {720, 1280}, true}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace Pexa::Desktop

@@ -66,6 +66,12 @@ TEST_F(PlatformFactoryTest, AHostsLaunchQueryIsPassedOnWithItsSource) {
   WebGLPlatformFactory& factory = WebGLPlatformFactory::GetInstance();
   EXPECT_EQ(factory.GetProxy(), &proxy);
   EXPECT_EQ(AskIsMiniGame(), "true yes");
+  // The host's own touch list, given the host's proxy.
+  auto* touches = dynamic_cast<WeChatTouch*>(factory.GetTouchHandler());
+  ASSERT_THAT(touches, NotNull());
+  touches->AddTouchEvents();
+  proxy.start.Raise({.changedTouches = {{.identifier = 3}}});
+  EXPECT_EQ(touches->GetTouchCount(), 1);
   EXPECT_THROW(Testing::InstallStandInFactory(), StateError);
   WeChatWASM_HideLoadingPage();
   EXPECT_EQ(proxy.loading_pages_hidden, 1);

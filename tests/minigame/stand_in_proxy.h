@@ -81,8 +81,8 @@ class StandInProxy : public WebGLAdapter::DefaultWebGLProxy {
   bool keyboard_shown = false;
 };
 
-// A host's factory: the stand-in proxy, and the native build's other objects unless a test
-// leaves one out.
+// A host's factory: the stand-in proxy, the host's own touch adapters, and the native build's other
+// objects unless a test leaves one out.
 class StandInFactory : public WebGLAdapter::IFactory {
  public:
   std::shared_ptr<WebGLAdapter::WebGLProxy> CreateWebGLProxy() override { return proxy; }
@@ -90,10 +90,10 @@ class StandInFactory : public WebGLAdapter::IFactory {
     return store;
   }
   std::shared_ptr<WebGLAdapter::ITouchListHandler> CreateTouchListAdapter() override {
-    return native.CreateTouchListAdapter();
+    return touches;
   }
   std::shared_ptr<WebGLAdapter::ITouchHandler> CreateSDKTouchAdapter() override {
-    return native.CreateSDKTouchAdapter();
+    return sdk_touches;
   }
   void CreateUITouchAdapter() override {}
   void CreateInputfield() override {}
@@ -105,6 +105,10 @@ class StandInFactory : public WebGLAdapter::IFactory {
   }
 
   std::shared_ptr<StandInProxy> proxy = std::make_shared<StandInProxy>();
+  std::shared_ptr<WebGLAdapter::WeChatTouch> touches =
+      std::make_shared<WebGLAdapter::WeChatTouch>();
+  std::shared_ptr<WebGLAdapter::WeChatSDKTouch> sdk_touches =
+      std::make_shared<WebGLAdapter::WeChatSDKTouch>();
   std::shared_ptr<WebGLAdapter::PlayerPrefsProxy> store =
       std::make_shared<WebGLAdapter::DefaultPlayerPrefs>();
 

@@ -143,5 +143,32 @@ TEST_F(TouchAdaptersTest, SdkTouchesCountUpFromTheBottomOfTheScreen) {
   EXPECT_EQ(dispatched.size(), 5);
 }
 
+TEST_F(TouchAdaptersTest, TheHostsAdaptersTrackAndHandOnTouchesAsTheDefaultOnesDo) {
+  const std::shared_ptr<DefaultTouchList> lists[] = {std::make_shared<DouyinTouch>(),
+                                                     std::make_shared<MGCTouch>(),
+                                                     std::make_shared<WeChatTouch>()};
+  const std::shared_ptr<DefaultSDKTouch> sdk_touches[] = {std::make_shared<DouyinSDKTouch>(),
+                                                          std::make_shared<MGCSDKTouch>(),
+                                                          std::make_shared<WeChatSDKTouch>()};
+  std::vector<std::string> dispatched;
+  for (const std::shared_ptr<DefaultTouchList>& host_list : lists) {
+    host_list->Init(proxy);
+    host_list->AddTouchEvents();
+  }
+  for (const std::shared_ptr<DefaultSDKTouch>& sdk : sdk_touches) {
+    sdk->SetDispatchEventFun([&](std::string_view key, const TouchListenerData& data) {
+      dispatched.push_back(fmt::format("{} {}", key, data.changedTouches.at(0).Identifier));
+    });
+    sdk->Init(proxy);
+    sdk->AddTouchEvents();
+  }
+  proxy->start.Raise(Event({At(7, 1, 2)}));
+  for (const std::shared_ptr<DefaultTouchList>& host_list : lists) {
+    ASSERT_EQ(host_list->GetTouchCount(), 1);
+    EXPECT_EQ(host_list->GetTouch(0).finger_id, 7);
+  }
+  EXPECT_THAT(dispatched, ElementsAre("TouchStart 7", "TouchStart 7", "TouchStart 7"));
+}
+
 }  // namespace
 }  // namespace Pexa::WebGLAdapter

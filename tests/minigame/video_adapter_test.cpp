@@ -43,16 +43,21 @@ class VideoAdapterTest : public Testing::EngineTest {
       outputs.push_back(output.get());
       return output;
     };
-    player.SetPlayEndTimer = [this](float seconds) {
+    Hook(player);
+  }
+
+  void Hook(AdapterVideo& adapter) {
+    adapter.SetPlayEndTimer = [this](float seconds) {
       calls.push_back(fmt::format("{}s", seconds));
     };
-    player.ExternalRTFunc = [this] { return texture; };
+    adapter.ExternalRTFunc = [this] { return texture; };
   }
 
   // Binds the adapter to a new object and asks for a clip.
-  void Prepare(std::string_view name) {
-    player.OnAwake(Engine::SceneObject::Create(std::string(name)));
-    player.PrePlayVideo(
+  void Prepare(std::string_view name, AdapterVideo* adapter = nullptr) {
+    AdapterVideo& bound = adapter ? *adapter : player;
+    bound.OnAwake(Engine::SceneObject::Create(std::string(name)));
+    bound.PrePlayVideo(
         "intro", [](const std::string&) -> std::string { throw Error("not for this adapter"); },
         [](const std::string& url) { return "videos/" + url + ".mp4"; },
         [this] { calls.emplace_back("play"); }, [this] { calls.emplace_back("end"); },
@@ -93,6 +98,16 @@ TEST_F(VideoAdapterTest, APreparedClipPlaysIntoTheTextureAndReportsItsEnd) {
   Step(2);
   EXPECT_THAT(calls, ElementsAre("12.5s", "play", "end", "error"));
   EXPECT_THAT(host.Errors(), IsEmpty());
+}
+
+TEST_F(VideoAdapterTest, TheAlipayHostsPlayerPlaysAsTheDefaultOne) {
+  AliPayVideoPlayer alipay;
+  Hook(alipay);
+  Prepare("Screen", &alipay);
+  alipay.PlayVideo();
+  Step();
+  EXPECT_THAT(calls, ElementsAre("12.5s", "play"));
+  EXPECT_TRUE(alipay.IsPlaying());
 }
 
 TEST_F(VideoAdapterTest, PlayingAgainOnThePlayerSubscribesOnce) {

@@ -34,6 +34,9 @@ class TestHost : public Engine::HeadlessHost {
   void WriteConsole(Engine::ConsoleLevel level, std::string_view line) override;
   Engine::JavaBridge* Java() override { return java; }
   Engine::ScreenSize Screen() const override { return screen; }
+  Engine::ScreenRect SafeArea() const override {
+    return safe_area.value_or(HeadlessHost::SafeArea());
+  }
   Engine::Reachability NetworkReachability() const override { return reachability; }
   std::vector<Engine::NetworkInterface> NetworkInterfaces() const override;
   int64_t AllocatedBytes() const override { return allocated_bytes; }
@@ -43,6 +46,7 @@ class TestHost : public Engine::HeadlessHost {
 
   Engine::HostInfo info;
   Engine::ScreenSize screen;
+  std::optional<Engine::ScreenRect> safe_area;  // none for the whole screen
   Engine::Reachability reachability = Engine::Reachability::LocalArea;
   std::optional<std::vector<Engine::NetworkInterface>> networks;  // none for the machine's own
   int64_t allocated_bytes = 0;

@@ -13,8 +13,8 @@ namespace Pexa::App::Lua {
 // The keys that scripts give an event bus: integers, of an enumeration of their own.
 enum class ScriptEvent : int64_t {};
 
-// A script's event listener. The same Lua function gives the same listener each time, so that a
-// script can remove what it added.
+// A script's event listener. The same Lua function gives the same listener while one lives, so
+// that a script can remove or look for what it added.
 struct Listener {
   QuolvanCore::EventCallBack callback;
 };
@@ -25,40 +25,55 @@ struct Stack<Listener> {
   static Listener Get(lua_State* L, int index);
 };
 
+namespace {
+
+constexpr const char* kListenersKey = "pexa.listeners";
+constexpr const char* kListenerMetatable = "pexa.listener";
+
+// Pushes the table from each Lua function to the listener made of it. Its keys are weak and its
+// values hold the listener weakly, so it keeps nothing alive: the listener, while a bus holds it,
+// keeps its function, and once no bus does, both can go.
+void PushListenerTable(lua_State* L) {
+  if (lua_getfield(L, LUA_REGISTRYINDEX, kListenersKey) == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, kListenersKey);
+}
+
+}  // namespace
+
 Listener Stack<Listener>::Get(lua_State* L, int index) {
   using Callback = QuolvanCore::EventCallBack;
-  const StackGuard guard(L);
+  using Weak = Callback::Weak;
   index = lua_absindex(L, index);
-  if (lua_getfield(L, LUA_REGISTRYINDEX, "pexa.listeners") != LUA_TTABLE) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, "pexa.listeners");
-  }
+  const StackGuard guard(L);
+  PushListenerTable(L);
   lua_pushvalue(L, index);
-  if (lua_rawget(L, -2) == LUA_TUSERDATA) {
-    return {*static_cast<Callback*>(lua_touserdata(L, -1))};
+  lua_rawget(L, -2);
+  if (const auto* held = static_cast<const Weak*>(luaL_testudata(L, -1, kListenerMetatable))) {
+    if (Callback live = held->Lock()) return {live};
   }
   lua_pop(L, 1);
   lua_pushvalue(L, index);
-  Function<void, const QuolvanCore::EventArgs&> function{Reference(L)};
-  Callback callback = [function](const QuolvanCore::EventArgs& args) { function(args); };
+  const Callback callback = Function<void, const QuolvanCore::EventArgs&>(Reference(L));
   lua_pushvalue(L, index);
-  new (lua_newuserdatauv(L, sizeof(Callback), 0)) Callback(callback);
-  if (luaL_newmetatable(L, "pexa.listener")) {
+  if (luaL_newmetatable(L, kListenerMetatable)) {
     lua_pushcfunction(L, [](lua_State* state) {
-      static_cast<Callback*>(lua_touserdata(state, 1))->~Callback();
+      static_cast<Weak*>(lua_touserdata(state, 1))->~Weak();
       return 0;
     });
     lua_setfield(L, -2, "__gc");
   }
+  new (lua_newuserdatauv(L, sizeof(Weak), 0)) Weak(callback);
+  lua_insert(L, -2);
   lua_setmetatable(L, -2);
   lua_rawset(L, -3);
-  return {std::move(callback)};
+  return {callback};
 }
 
 namespace {

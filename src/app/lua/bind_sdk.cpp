@@ -200,15 +200,6 @@ void StoreOperations(lua_State* L, const char* key, std::string_view owner,
   lua_setfield(L, LUA_REGISTRYINDEX, key);
 }
 
-// The text of an argument as the log shows it.
-std::string ArgumentText(lua_State* L, int index) {
-  size_t size = 0;
-  const char* text = luaL_tolstring(L, index, &size);
-  std::string result(text, size);
-  lua_pop(L, 1);
-  return result;
-}
-
 // The argument's text; a string argument is required.
 std::string TextArgument(lua_State* L, int index, std::string_view call) {
   if (lua_type(L, index) != LUA_TSTRING) {
@@ -283,7 +274,7 @@ int CallSdkInterface(lua_State* L) {
   const std::string name = TextArgument(L, 2, "CallSdkInterface");
   if (Log::IsDebug(Log::LogLevel::Debug)) {
     std::string texts;
-    for (int i = 3; i <= lua_gettop(L); ++i) texts += (i > 3 ? ", " : "") + ArgumentText(L, i);
+    for (int i = 3; i <= lua_gettop(L); ++i) texts += (i > 3 ? ", " : "") + TextAt(L, i);
     Log::Debug("<color=yellow>SdkInterface.CallSdkInterface(" + name + " , args</color>), " +
                "args size= " + std::to_string(lua_gettop(L) - 2) + " : " + texts);
   }
@@ -344,13 +335,21 @@ void BindRecords(lua_State* L) {
       .Field("RoleInfo", &PexaPayInfo::RoleInfo);
 }
 
-// The web view's configuration, which ShowWebview takes, and its builder.
+// The web view: ToolSDK.GetInstance():ShowWebview(config) gives the manager whose Create opens
+// it; the configuration and its builder.
 void BindWebView(lua_State* L) {
   using Config = WebViewManager::Config;
   using Builder = Config::Builder;
+  Class<ToolSDK>(L, "ToolSDK")
+      .Static("GetInstance", [] { return Unowned(ToolSDK::GetInstance()); })
+      .Method("ShowWebview",
+              [](ToolSDK& self, const Config& config) { return self.ShowWebview(config); });
   Class<WebViewManager>(L, "WebViewManager")
       .Method("SetConfig",
-              [](WebViewManager& self, const Config& config) { self.SetConfig(config); })
+              [](std::shared_ptr<WebViewManager> self, const Config& config) {
+                self->SetConfig(config);
+                return self;
+              })
       .Method("Create", &WebViewManager::Create)
       .Static("GetConfigJson", &WebViewManager::GetConfigJson);
   Class<Config>(L, "WebViewManager.Config")

@@ -87,10 +87,29 @@ bool Lookup(lua_State* L, int metatable, int key, std::initializer_list<const ch
   return false;
 }
 
+// A key as an error message shows it, without running its metamethods.
+std::string KeyText(lua_State* L, int key) {
+  switch (lua_type(L, key)) {
+    case LUA_TSTRING:
+      return std::string(Stack<std::string_view>::Get(L, key));
+    case LUA_TNUMBER: {
+      if (lua_isinteger(L, key)) return fmt::format("{}", lua_tointeger(L, key));
+      // As Lua writes a float: 14 digits, and ".0" where it would look like an integer.
+      std::string text = fmt::format("{:.14g}", lua_tonumber(L, key));
+      if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
+      return text;
+    }
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, key) != 0 ? "true" : "false";
+    default:
+      return fmt::format("({})", TypeNameAt(L, key));
+  }
+}
+
 [[noreturn]] void NoMember(lua_State* L, int metatable, int key, std::string_view what) {
-  const std::string name(ClassName(L, metatable));
-  luaL_error(L, "%s has no %s '%s'", name.c_str(), std::string(what).c_str(),
-             luaL_tolstring(L, key, nullptr));
+  const std::string message =
+      fmt::format("{} has no {} '{}'", ClassName(L, metatable), what, KeyText(L, key));
+  luaL_error(L, "%s", message.c_str());
   std::abort();  // luaL_error does not return
 }
 
@@ -181,11 +200,13 @@ Box* BoxAt(lua_State* L, int index) {
 
 void PushBox(lua_State* L, Box box) {
   const std::string name = MetatableName(*box.info);
-  new (lua_newuserdatauv(L, sizeof(Box), 0)) Box(std::move(box));
   if (luaL_getmetatable(L, name.c_str()) != LUA_TTABLE) {
-    lua_pop(L, 2);
+    lua_pop(L, 1);
     throw StateError("the class {} is not bound in this state", name.substr(5));
   }
+  // The metatable first, so that a box is never left without the __gc that ends it.
+  new (lua_newuserdatauv(L, sizeof(Box), 0)) Box(std::move(box));
+  lua_insert(L, -2);
   lua_setmetatable(L, -2);
 }
 
@@ -253,32 +274,131 @@ Reference TableReference(const Table& table) {
 
 InterfaceTable::InterfaceTable(const Table& table) : table_(TableReference(table)) {}
 
+namespace {
+
+// Makes room for `slots` more values; throws StateError where lua_checkstack would raise, after
+// dropping the `consumed` values at the top that the caller would have taken.
+void Reserve(lua_State* L, int slots, int consumed = 0) {
+  if (lua_checkstack(L, slots)) return;
+  lua_pop(L, consumed);
+  throw StateError("the Lua stack is full");
+}
+
+}  // namespace
+
 void Table::SetField(std::string_view key) const {
-  lua_setfield(L_, index_, std::string(key).c_str());
+  Reserve(L_, 1, 1);
+  lua_pushvalue(L_, index_);
+  lua_insert(L_, -2);
+  Protected(L_, 2, 0, [&] {
+    lua_pushlstring(L_, key.data(), key.size());
+    lua_insert(L_, 2);
+    lua_settable(L_, 1);
+  });
 }
 
 Table Table::GetOrAddTable(std::string_view key) const {
-  const std::string name(key);
-  if (lua_getfield(L_, index_, name.c_str()) != LUA_TTABLE) {
+  Reserve(L_, 1);
+  lua_pushvalue(L_, index_);
+  Protected(L_, 1, 1, [&] {
+    lua_pushlstring(L_, key.data(), key.size());
+    if (lua_gettable(L_, 1) == LUA_TTABLE) return;
     lua_pop(L_, 1);
     lua_newtable(L_);
-    lua_pushvalue(L_, -1);
-    lua_setfield(L_, index_, name.c_str());
-  }
+    lua_pushlstring(L_, key.data(), key.size());
+    lua_pushvalue(L_, -2);
+    lua_settable(L_, 1);
+  });
   return Table(L_, -1);
 }
 
-void ProtectedCall(lua_State* L, int arguments, int results) {
+namespace {
+
+// What one protected call runs, and the exception that its body threw.
+struct ProtectedRun {
+  Detail::BodyRef body;
+  int results;
+  std::exception_ptr thrown;
+};
+
+// The C function of a protected call: its last argument is the ProtectedRun.
+int RunBody(lua_State* L) {
+  auto& run = *static_cast<ProtectedRun*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  try {
+    run.body.run(run.body.body);
+  } catch (const std::exception&) {
+    run.thrown = std::current_exception();
+  }
+  // A Lua error is no std::exception, and goes on through the handler to lua_pcall.
+  if (run.thrown) {
+    lua_pushnil(L);
+    return lua_error(L);
+  }
+  if (lua_gettop(L) < run.results) {
+    return luaL_error(L, "a protected call left fewer than %d values", run.results);
+  }
+  return run.results;
+}
+
+// Runs the body; leaves its results, or the value of its error, and gives lua_pcall's status.
+int CallBody(lua_State* L, int arguments, ProtectedRun& run) {
+  Reserve(L, 2, arguments);
+  lua_pushcfunction(L, RunBody);
+  lua_rotate(L, -(arguments + 1), 1);
+  lua_pushlightuserdata(L, &run);
+  return lua_pcall(L, arguments + 1, run.results, 0);
+}
+
+}  // namespace
+
+void Detail::RunProtected(lua_State* L, int arguments, int results, BodyRef body) {
   lua_Debug frame;
   const bool outermost = lua_getstack(L, 0, &frame) == 0;
-  if (lua_pcall(L, arguments, results, 0) == LUA_OK) return;
-  std::string message = luaL_tolstring(L, -1, nullptr);
-  lua_pop(L, 2);
+  ProtectedRun run{.body = body, .results = results, .thrown = nullptr};
+  if (CallBody(L, arguments, run) == LUA_OK) return;
+  if (run.thrown) {
+    lua_pop(L, 1);
+    std::rethrow_exception(run.thrown);
+  }
+  std::string message = TextAt(L, -1);
+  lua_pop(L, 1);
   if (const std::shared_ptr<StateToken>* token = outermost ? FindToken(L) : nullptr;
       token && (*token)->on_uncaught_error) {
     (*token)->on_uncaught_error(message);
   }
   throw Error("{}", message);
+}
+
+void ProtectedCall(lua_State* L, int arguments, int results) {
+  Protected(L, arguments + 1, results, [&] { lua_call(L, arguments, results); });
+}
+
+void LoadSource(lua_State* L, std::string_view source, std::string_view chunk_name) {
+  if (luaL_loadbufferx(L, source.data(), source.size(), std::string(chunk_name).c_str(), "t") ==
+      LUA_OK) {
+    return;
+  }
+  std::string message = TextAt(L, -1);
+  lua_pop(L, 1);
+  throw Error("{}", message);
+}
+
+std::string TextAt(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TSTRING) return std::string(Stack<std::string_view>::Get(L, index));
+  const std::string type = TypeNameAt(L, index);
+  if (!lua_checkstack(L, 3)) return "(" + type + ")";
+  lua_pushvalue(L, index);
+  std::string text;
+  auto body = [&] {
+    size_t size = 0;
+    const char* made = luaL_tolstring(L, 1, &size);
+    text.assign(made, size);
+  };
+  ProtectedRun run{.body = Detail::MakeBodyRef(body), .results = 0, .thrown = nullptr};
+  if (CallBody(L, 1, run) == LUA_OK) return text;
+  lua_pop(L, 1);
+  return "(a " + type + " whose __tostring fails)";
 }
 
 namespace {
@@ -304,7 +424,7 @@ Json JsonAt(lua_State* L, int index, int depth) {
       throw ArgumentError("a {} has no JSON form", TypeNameAt(L, index));
   }
   if (depth >= kMaxJsonDepth) throw ArgumentError("the table nests too deep for JSON");
-  luaL_checkstack(L, 3, "JSON");
+  Reserve(L, 3);
   const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(L, index));
   Json result = Json::object();
   lua_Integer count = 0;
@@ -324,10 +444,11 @@ Json JsonAt(lua_State* L, int index, int depth) {
   }
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
-    lua_pushvalue(L, -2);  // the key, converted on a copy so that lua_next can go on
-    const std::string key = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    result[key] = JsonAt(L, -1, depth + 1);
+    const int type = lua_type(L, -2);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER && type != LUA_TBOOLEAN) {
+      throw ArgumentError("a {} key has no JSON form", TypeNameAt(L, -2));
+    }
+    result[KeyText(L, -2)] = JsonAt(L, -1, depth + 1);
     lua_pop(L, 1);
   }
   return result;
@@ -338,7 +459,7 @@ Json JsonAt(lua_State* L, int index, int depth) {
 Json Stack<Json>::Get(lua_State* L, int index) { return JsonAt(L, index, 0); }
 
 void Stack<Json>::Push(lua_State* L, const Json& value) {
-  luaL_checkstack(L, 3, "JSON");
+  Reserve(L, 3);
   if (value.is_null()) {
     lua_pushnil(L);
   } else if (value.is_boolean()) {
@@ -361,8 +482,9 @@ void Stack<Json>::Push(lua_State* L, const Json& value) {
   } else {
     lua_createtable(L, 0, static_cast<int>(value.size()));
     for (const auto& [key, element] : value.items()) {
+      lua_pushlstring(L, key.data(), key.size());
       Push(L, element);
-      lua_setfield(L, -2, key.c_str());
+      lua_rawset(L, -3);
     }
   }
 }
@@ -455,7 +577,9 @@ void SetClassTable(lua_State* L, std::string_view name) {
 
 }  // namespace
 
-void OpenClass(lua_State* L, const ClassInfo& info) {
+namespace {
+
+void OpenClassIn(lua_State* L, const ClassInfo& info) {
   const std::string name = MetatableName(info);
   if (!luaL_newmetatable(L, name.c_str())) {
     lua_pop(L, 1);
@@ -496,8 +620,8 @@ void OpenClass(lua_State* L, const ClassInfo& info) {
   lua_settop(L, metatable - 1);
 }
 
-void AddMember(lua_State* L, const ClassInfo& info, std::string_view list, std::string_view name,
-               std::vector<Overload> overloads) {
+void AddMemberIn(lua_State* L, const ClassInfo& info, std::string_view list, std::string_view name,
+                 std::vector<Overload> overloads) {
   const std::string separator = list == "methods" ? ":" : ".";
   std::string full_name = name.empty() ? info.name : info.name + separator + std::string(name);
   luaL_getmetatable(L, MetatableName(info).c_str());
@@ -511,6 +635,17 @@ void AddMember(lua_State* L, const ClassInfo& info, std::string_view list, std::
     lua_pop(L, 1);
   }
   lua_pop(L, 1);
+}
+
+}  // namespace
+
+void OpenClass(lua_State* L, const ClassInfo& info) {
+  Protected(L, [&] { OpenClassIn(L, info); });
+}
+
+void AddMember(lua_State* L, const ClassInfo& info, std::string_view list, std::string_view name,
+               std::vector<Overload> overloads) {
+  Protected(L, [&] { AddMemberIn(L, info, list, name, std::move(overloads)); });
 }
 
 }  // namespace Pexa::App::Lua

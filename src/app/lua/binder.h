@@ -12,12 +12,19 @@
 // raises a Lua error naming the call ("ByteBuffer:ReadInt: ..."), which pcall catches. The Lua
 // library is built as C++, so a Lua error unwinds C++ frames with their destructors.
 //
+// A Lua API call that can raise, or run a metamethod that raises, aborts the process when no
+// protected call is below it. So whatever C++ does to a state from outside a Lua call (calling a
+// callback or a table's method, reading a field, writing into a script's table) runs inside
+// Protected, and bound functions read their arguments without running metamethods: a strict
+// table, a raising __tostring or a destroyed object is an error of the call, never an abort.
+//
 // Lua runs on the main thread only; nothing here locks.
 #pragma once
 
 #include <any>
 #include <concepts>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -163,7 +170,8 @@ class Reference {
 };
 
 // A Lua table at a stack slot, valid for the current call. Scripts pass one where a table
-// stands for an interface or a record.
+// stands for an interface or a record. Its operations run the table's metamethods protected: a
+// metamethod's error reaches the caller as Error with Lua's message.
 class Table {
  public:
   Table(lua_State* L, int index) : L_(L), index_(lua_absindex(L, index)) {}
@@ -171,8 +179,7 @@ class Table {
   lua_State* State() const { return L_; }
   int Index() const { return index_; }
 
-  // Sets t[key] to the value at the top of the stack, which it pops. A metamethod's error
-  // reaches the caller as a Lua error.
+  // Sets t[key] to the value at the top of the stack, which it pops, also when it fails.
   void SetField(std::string_view key) const;
   // The table in t[key], or a new empty one stored there; it stays on the stack.
   Table GetOrAddTable(std::string_view key) const;
@@ -182,26 +189,85 @@ class Table {
   int index_;
 };
 
-// Restores the stack's height when it ends.
+// Restores the stack's height when its scope ends normally. While an error unwinds it leaves the
+// stack alone: the value of a Lua error is on top, and the protected call that catches the error
+// restores the stack itself.
 class StackGuard {
  public:
-  explicit StackGuard(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
-  ~StackGuard() { lua_settop(L_, top_); }
+  explicit StackGuard(lua_State* L)
+      : L_(L), top_(lua_gettop(L)), unwinding_(std::uncaught_exceptions()) {}
+  ~StackGuard() {
+    if (std::uncaught_exceptions() == unwinding_) lua_settop(L_, top_);
+  }
   StackGuard(const StackGuard&) = delete;
   StackGuard& operator=(const StackGuard&) = delete;
 
  private:
   lua_State* L_;
   int top_;
+  int unwinding_;
 };
 
-// Calls the function below `arguments` values on the stack, leaving `results` values. Throws Error
-// with Lua's message when it fails. When no Lua function is running below the call, so that no
-// script can catch the error, the state's on_uncaught_error hears of it first.
+// ---------------------------------------------------------------------------------------------
+// Protected calls
+
+namespace Detail {
+
+// A callable without arguments, borrowed for one call.
+struct BodyRef {
+  void* body;
+  void (*run)(void*);
+};
+
+template <class Body>
+BodyRef MakeBodyRef(Body& body) {
+  return {&body, [](void* held) { (*static_cast<Body*>(held))(); }};
+}
+
+void RunProtected(lua_State* L, int arguments, int results, BodyRef body);
+
+}  // namespace Detail
+
+// Runs `body` inside a protected call of the state, where every Lua API call may raise and every
+// metamethod may fail. The `arguments` values at the top of the stack move into the call, where
+// `body` finds them at 1 to `arguments` on a stack of its own; when it returns, its top `results`
+// values take their place. A Lua error becomes Error with Lua's message, and when no Lua function
+// is running below the call, so that no script can catch it, the state's on_uncaught_error hears
+// of it first. An exception that `body` throws reaches the caller as it is. Either way the
+// arguments are gone and the stack is as it was below them. Throws StateError when the stack is
+// full. Returns what `body` returns.
+template <class Body>
+auto Protected(lua_State* L, int arguments, int results, Body&& body) {
+  using Result = std::decay_t<std::invoke_result_t<Body&>>;
+  if constexpr (std::is_void_v<Result>) {
+    Detail::RunProtected(L, arguments, results, Detail::MakeBodyRef(body));
+  } else {
+    std::optional<Result> result;
+    auto keep = [&] { result.emplace(body()); };
+    Detail::RunProtected(L, arguments, results, Detail::MakeBodyRef(keep));
+    return std::move(*result);
+  }
+}
+
+template <class Body>
+auto Protected(lua_State* L, Body&& body) {
+  return Protected(L, 0, 0, std::forward<Body>(body));
+}
+
+// Calls the function below `arguments` values on the stack, leaving `results` values; Protected
+// around lua_call.
 void ProtectedCall(lua_State* L, int arguments, int results);
+
+// Pushes the function compiled from a chunk of source text, never bytecode. Throws Error with
+// Lua's message, which names the chunk, when it does not compile.
+void LoadSource(lua_State* L, std::string_view source, std::string_view chunk_name);
 
 // "number", "ByteBuffer", ... for error messages.
 std::string TypeNameAt(lua_State* L, int index);
+
+// The value's text as tostring gives it; never raises: when its __tostring fails, a note of its
+// type in brackets.
+std::string TextAt(lua_State* L, int index);
 
 // ---------------------------------------------------------------------------------------------
 // Conversions
@@ -307,13 +373,16 @@ struct Stack<std::optional<T>> {
   }
 };
 
+// A sequence is read raw, as JSON's arrays are: its metamethods never run, so a proxy or strict
+// table reads as the items it holds itself.
 template <class T>
 struct Stack<std::vector<T>> {
   static bool Is(lua_State* L, int index) {
     if (!lua_istable(L, index)) return false;
-    const lua_Integer count = luaL_len(L, index);
+    index = lua_absindex(L, index);
+    const auto count = static_cast<lua_Integer>(lua_rawlen(L, index));
     for (lua_Integer i = 1; i <= count; ++i) {
-      lua_geti(L, index, i);
+      lua_rawgeti(L, index, i);
       const bool is = Stack<T>::Is(L, -1);
       lua_pop(L, 1);
       if (!is) return false;
@@ -321,10 +390,11 @@ struct Stack<std::vector<T>> {
     return true;
   }
   static std::vector<T> Get(lua_State* L, int index) {
+    index = lua_absindex(L, index);
     std::vector<T> items;
-    const lua_Integer count = luaL_len(L, index);
+    const auto count = static_cast<lua_Integer>(lua_rawlen(L, index));
     for (lua_Integer i = 1; i <= count; ++i) {
-      lua_geti(L, index, i);
+      lua_rawgeti(L, index, i);
       items.push_back(Stack<T>::Get(L, -1));
       lua_pop(L, 1);
     }
@@ -334,7 +404,7 @@ struct Stack<std::vector<T>> {
     lua_createtable(L, static_cast<int>(items.size()), 0);
     for (size_t i = 0; i < items.size(); ++i) {
       Stack<T>::Push(L, items[i]);
-      lua_seti(L, -2, static_cast<lua_Integer>(i + 1));
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
     }
   }
 };
@@ -455,18 +525,19 @@ class Function {
   Result operator()(Args... args) const {
     lua_State* L = function_.State();
     if (!L) return Result();
-    const StackGuard guard(L);
-    function_.Push(L);
-    (Stack<Plain<Args>>::Push(L, args), ...);
-    constexpr int results = std::is_void_v<Result> ? 0 : 1;
-    ProtectedCall(L, static_cast<int>(sizeof...(Args)), results);
-    if constexpr (!std::is_void_v<Result>) {
-      if (!Stack<Plain<Result>>::Is(L, -1)) {
-        throw CastError("a Lua callback returned a {} where a value of another kind belongs",
-                        TypeNameAt(L, -1));
+    return Protected(L, [&]() -> Result {
+      function_.Push(L);
+      (Stack<Plain<Args>>::Push(L, args), ...);
+      constexpr int results = std::is_void_v<Result> ? 0 : 1;
+      lua_call(L, static_cast<int>(sizeof...(Args)), results);
+      if constexpr (!std::is_void_v<Result>) {
+        if (!Stack<Plain<Result>>::Is(L, -1)) {
+          throw CastError("a Lua callback returned a {} where a value of another kind belongs",
+                          TypeNameAt(L, -1));
+        }
+        return Stack<Plain<Result>>::Get(L, -1);
       }
-      return Stack<Plain<Result>>::Get(L, -1);
-    }
+    });
   }
 
   const Reference& Lua() const { return function_; }
@@ -477,8 +548,8 @@ class Function {
 
 // A Lua table that stands for a C++ interface, held beyond the current call. Call runs the
 // table's function of that name as a method and skips one that the table lacks; what the script
-// raises reaches the caller as an Error with Lua's message. Once the state is closed, calls do
-// nothing.
+// raises, also from the table's __index, reaches the caller as an Error with Lua's message. Once
+// the state is closed, calls do nothing.
 class InterfaceTable {
  public:
   explicit InterfaceTable(const Table& table);
@@ -487,12 +558,13 @@ class InterfaceTable {
   void Call(const char* name, const Args&... args) const {
     lua_State* L = table_.State();
     if (!L) return;
-    const StackGuard guard(L);
-    table_.Push(L);
-    if (lua_getfield(L, -1, name) == LUA_TNIL) return;
-    lua_insert(L, -2);  // the table is the method's first argument
-    (Stack<Plain<Args>>::Push(L, args), ...);
-    ProtectedCall(L, static_cast<int>(sizeof...(Args)) + 1, 0);
+    Protected(L, [&] {
+      table_.Push(L);
+      if (lua_getfield(L, 1, name) == LUA_TNIL) return;
+      lua_insert(L, 1);  // the table is the method's first argument
+      (Stack<Plain<Args>>::Push(L, args), ...);
+      lua_call(L, static_cast<int>(sizeof...(Args)) + 1, 0);
+    });
   }
 
   // The table's field of that name; T() when the state is closed. Throws CastError when the field
@@ -501,13 +573,14 @@ class InterfaceTable {
   T Field(const char* name) const {
     lua_State* L = table_.State();
     if (!L) return T();
-    const StackGuard guard(L);
-    table_.Push(L);
-    lua_getfield(L, -1, name);
-    if (!Stack<T>::Is(L, -1)) {
-      throw CastError("the script's field {} holds a {}", name, TypeNameAt(L, -1));
-    }
-    return Stack<T>::Get(L, -1);
+    return Protected(L, [&] {
+      table_.Push(L);
+      lua_getfield(L, 1, name);
+      if (!Stack<T>::Is(L, -1)) {
+        throw CastError("the script's field {} holds a {}", name, TypeNameAt(L, -1));
+      }
+      return Stack<T>::Get(L, -1);
+    });
   }
 
  private:

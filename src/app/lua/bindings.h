@@ -11,7 +11,8 @@ void BindCore(lua_State* L);
 // The links, their registry, DataAccess, and the TCP and WebSocket sockets.
 void BindConnection(lua_State* L);
 // SdkInterface with CallSdkInterface, SDKProxy, AppInfo, DeviceInfo and the bridge's codes, the
-// SDK's role and payment records and the web view's configuration.
+// SDK's role and payment records, and the web view: ToolSDK's ShowWebview, the manager it gives
+// and the configuration.
 void BindSdk(lua_State* L);
 // MiniClient and MiniClientFrameDriver.
 void BindTools(lua_State* L);

@@ -15,13 +15,21 @@ LuaState::LuaState() : token_(std::make_shared<StateToken>()), L_(luaL_newstate(
   if (!L_) throw StateError("Lua cannot allocate a state");
   token_->main = L_;
   token_->thread = std::this_thread::get_id();
-  InstallToken(L_, &token_);
-  luaL_openlibs(L_);
-  BindCore(L_);
-  BindConnection(L_);
-  BindScene(L_);
-  BindSdk(L_);
-  BindTools(L_);
+  try {
+    Protected(L_, [this] {
+      InstallToken(L_, &token_);
+      luaL_openlibs(L_);
+      BindCore(L_);
+      BindConnection(L_);
+      BindScene(L_);
+      BindSdk(L_);
+      BindTools(L_);
+    });
+  } catch (...) {
+    token_.reset();
+    lua_close(L_);
+    throw;
+  }
 }
 
 LuaState::~LuaState() {
@@ -35,12 +43,7 @@ void LuaState::OnUncaughtError(std::function<void(const std::string&)> hook) {
 }
 
 void LuaState::Run(std::string_view source, std::string_view chunk_name) {
-  const StackGuard guard(L_);
-  if (luaL_loadbufferx(L_, source.data(), source.size(), std::string(chunk_name).c_str(), "t") !=
-      LUA_OK) {
-    std::string message = lua_tostring(L_, -1);
-    throw Error("{}", message);
-  }
+  LoadSource(L_, source, chunk_name);
   ProtectedCall(L_, 0, 0);
 }
 

@@ -19,7 +19,8 @@ struct Format {
   std::optional<int> precision;
 };
 
-Format ParseFormat(std::string_view text) {
+// A letter of `letters`, in either case, and a precision of 0 to 99.
+Format ParseFormat(std::string_view text, std::string_view letters = "FNEGPR") {
   if (text.empty()) return {'G', false, std::nullopt};
   const char first = text.front();
   const char letter = static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
@@ -28,7 +29,7 @@ Format ParseFormat(std::string_view text) {
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), precision);
   const bool has_digits = !digits.empty();
-  if (std::string_view("FNEGPR").find(letter) == std::string_view::npos ||
+  if (letters.find(letter) == std::string_view::npos ||
       (has_digits && (error != std::errc() || end != digits.data() + digits.size() ||
                       precision > 99 || digits.front() == '-' || digits.front() == '+'))) {
     throw FormatError("\"{}\" is not a number format", text);
@@ -205,6 +206,30 @@ std::string FormatNumber(double value, std::string_view format) {
 
 std::string FormatNumber(float value, std::string_view format) {
   return Formatted(value, format, 7);
+}
+
+std::string FormatNumber(IntegerValue value, std::string_view format) {
+  const Format parsed = ParseFormat(format.empty() ? "D" : format, "DXFN");
+  const unsigned precision = static_cast<unsigned>(parsed.precision.value_or(0));
+  if (parsed.letter == 'X') {
+    const std::string digits =
+        parsed.lower ? fmt::format("{:x}", value.bits) : fmt::format("{:X}", value.bits);
+    return std::string(precision > digits.size() ? precision - digits.size() : 0, '0') + digits;
+  }
+  const uint64_t sign_bit = uint64_t{1} << (8 * value.bytes - 1);
+  const bool negative = value.is_signed && (value.bits & sign_bit) != 0;
+  // The magnitude of a negative value from its bits in its own width.
+  const uint64_t width_mask = value.bytes >= 8 ? ~uint64_t{0} : (sign_bit << 1) - 1;
+  const uint64_t magnitude = negative ? (0 - value.bits) & width_mask : value.bits;
+  std::string digits = fmt::format("{}", magnitude);
+  if (parsed.letter == 'D') {
+    if (precision > digits.size()) digits.insert(0, precision - digits.size(), '0');
+  } else {
+    const unsigned decimals = static_cast<unsigned>(parsed.precision.value_or(2));
+    if (parsed.letter == 'N') digits = Grouped(std::move(digits));
+    if (decimals > 0) digits += "." + std::string(decimals, '0');
+  }
+  return negative ? "-" + digits : digits;
 }
 
 }  // namespace Pexa::QuolvanCore

@@ -38,21 +38,29 @@ void UQuadTree::Remove(const Leaf& quad) {
   if (const auto found = std::ranges::find(items, quad); found != items.end()) items.erase(found);
 }
 
-void UQuadTree::Move(const Leaf& quad) {
+void UQuadTree::Move(Leaf quad) {
   const float corner_x = quad.Bounds.x;
   const float corner_y = quad.Bounds.y;
   if (Bounds.x < corner_x && corner_x < Bounds.x + Bounds.width && Bounds.y < corner_y &&
       corner_y < Bounds.y + Bounds.height) {
     return;
   }
-  Remove(quad);
   MoveInsert(quad);
 }
 
-void UQuadTree::MoveInsert(const Leaf& quad) {
+void UQuadTree::MoveInsert(Leaf quad) {
   UQuadTree* root = this;
   while (root->parent != nullptr) root = root->parent;
+  // An item that spans several leaves is in each of them; inserting it from the root again
+  // without taking it out of all of them would copy it.
+  root->RemoveEverywhere(quad);
   root->Insert(quad);
+}
+
+void UQuadTree::RemoveEverywhere(const Leaf& quad) {
+  Remove(quad);
+  if (!splitStatus) return;
+  for (const auto& child : nodes) child->RemoveEverywhere(quad);
 }
 
 std::vector<UQuadTree::Leaf> UQuadTree::Select(const Rect& rect) {

@@ -68,10 +68,12 @@ class UQuadTree {
   // Removes the first equal item from this node's own list; children are not searched.
   void Remove(const Leaf& quad);
   // Keeps the item where it is while its corner (Bounds.x, Bounds.y) lies strictly inside this
-  // node; otherwise removes it from this node's list and inserts it again through MoveInsert.
-  void Move(const Leaf& quad);
-  // Inserts the item from the root of the tree.
-  void MoveInsert(const Leaf& quad);
+  // node; otherwise places it anew through MoveInsert. The item is taken by value, so it may be
+  // an element of a node's own list.
+  void Move(Leaf quad);
+  // Places the item anew from the root: every node that holds it gives up one copy, then the
+  // root inserts it, so that it is held once in each leaf it overlaps.
+  void MoveInsert(Leaf quad);
 
   // Every item of every leaf node that `rect` reaches, once per leaf; the items themselves are not
   // tested against `rect`. An unsplit root is reached by any rectangle.
@@ -107,6 +109,8 @@ class UQuadTree {
  private:
   static bool Overlaps(const Rect& a, const Rect& b);
   void InsertIntoChildren(const Leaf& quad);
+  // Removes one copy of the item from the list of each node of the subtree.
+  void RemoveEverywhere(const Leaf& quad);
 };
 
 }  // namespace Pexa::QuolvanCore

@@ -280,8 +280,8 @@ struct JniBridge::State {
           if constexpr (std::is_same_v<T, int64_t>) return kind == Kind::Long;
           if constexpr (std::is_same_v<T, float>) return kind == Kind::Float;
           if constexpr (std::is_same_v<T, double>) return kind == Kind::Double;
+          // A null text is still a String: it goes only where a String may.
           if constexpr (std::is_same_v<T, JavaString>) {
-            if (!value) return !IsPrimitive(kind);
             return env->IsAssignableFrom(string_type, parameter) != JNI_FALSE;
           }
           if constexpr (std::is_same_v<T, JavaObject>) {
@@ -356,13 +356,20 @@ struct JniBridge::State {
     return member;
   }
 
+  // The kinds of the arguments, with the class of each object; a null text or object has a key of
+  // its own, since it may have found a method that a value does not fit.
   std::string ArgumentKey(JNIEnv* env, const JavaArguments& arguments) const {
     std::string key;
     for (const JavaValue& argument : arguments) {
       key += static_cast<char>('a' + argument.index());
-      if (const auto* object = std::get_if<JavaObject>(&argument); object && *object) {
-        const LocalFrame frame(env);
-        key += NameOfClass(env, env->GetObjectClass(static_cast<jobject>(object->get())));
+      if (const auto* text = std::get_if<JavaString>(&argument); text && !*text) key += "null";
+      if (const auto* object = std::get_if<JavaObject>(&argument)) {
+        if (*object) {
+          const LocalFrame frame(env);
+          key += NameOfClass(env, env->GetObjectClass(static_cast<jobject>(object->get())));
+        } else {
+          key += "null";
+        }
       }
       key += ',';
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/raii.h"
 #include "base/text.h"
 #include "engine/console.h"
 #include "minigame/pexa_js_bridge.h"
@@ -68,6 +69,21 @@ std::string WithDeviceId(const std::string& text) {
   return ToJsonText(*object);
 }
 
+// Ends an initialisation: 103 with the launch data, which the game receives as 101.
+void Initialised(InitProgress& progress, std::string text) {
+  progress.launchData = text;
+  Report(PexaSDKCode::Init_Suc_To_Game, std::move(text));
+}
+
+// Ends an initialisation with the core's own 102, which the chain must not take for the channel's.
+void InitFailed(const std::weak_ptr<InitProgress>& progress, std::string text) {
+  const std::shared_ptr<InitProgress> kept = progress.lock();
+  if (!kept) return;
+  kept->reportingFailure = true;
+  const ScopeExit reported([&] { kept->reportingFailure = false; });
+  Report(PexaSDKCode::Init_Fail, std::move(text));
+}
+
 }  // namespace
 
 std::string ApplyInitAnswer(const Json& answerData) {
@@ -120,7 +136,7 @@ void PexaCore::Init(bool isDebug, std::string_view initUrl) {
   const std::shared_ptr<IChannel> channel = GetChannelSDK();
   if (!channel) throw StateError("the SDK has no channel; it must be prepared first");
   Log::EnableLog(isDebug || ToLower(channel->GetDebugConfig("logEnable")) == "true");
-  awaitingChannelInit = true;
+  ++progress_->awaitingChannel;
   if (!initUrl.empty()) {
     Engine::Console::Log("initUrl is not null.");
     PexaSDKUrls::Init_Url = initUrl;
@@ -141,20 +157,20 @@ void PexaCore::Init(bool isDebug, std::string_view initUrl) {
 InterceptResult PexaCore::Intercept(int32_t code, const std::string& text) {
   switch (code) {
     case PexaSDKCode::Init_Suc:
-      if (awaitingChannelInit) {
-        awaitingChannelInit = false;
-        RequestAddresses(text);
-      } else {
-        Log::w("the channel reported its start again; the SDK is initialised already");
-      }
+      OnChannelInit(text);
       return {false, code, text};
     case PexaSDKCode::Init_Suc_To_Game:
-      PexaUtils::StartNetMonitor();
+      if (!std::exchange(progress_->netMonitorStarted, true)) PexaUtils::StartNetMonitor();
       return {true, PexaSDKCode::Init_Suc, WithDeviceId(text)};
     case PexaSDKCode::Exit_Suc:
       PexaUtils::Exit();
       return {true, code, text};
     case PexaSDKCode::Init_Fail:
+      // The channel's own failure answers the Init that asked it.
+      if (!progress_->reportingFailure && progress_->awaitingChannel > 0) {
+        --progress_->awaitingChannel;
+      }
+      return {true, code, text};
     case PexaSDKCode::Extend_Fuc_Suc:
     case PexaSDKCode::Extend_Fuc_Fail:
     case PexaSDKCode::Get_Init_Extra_Data_Suc:
@@ -174,31 +190,43 @@ InterceptResult PexaCore::NotifyNative(int32_t code, const std::string& text) {
   return {false, code, text};
 }
 
+void PexaCore::OnChannelInit(const std::string& text) {
+  if (progress_->awaitingChannel == 0) {
+    Log::w("the channel reported its start again; the SDK is initialised already");
+    return;
+  }
+  --progress_->awaitingChannel;
+  if (progress_->launchData) return Initialised(*progress_, *progress_->launchData);
+  RequestAddresses(text);
+}
+
 void PexaCore::RequestAddresses(const std::string& text) {
   const std::shared_ptr<IChannel> channel = channelSDK;
   const OptionalText channelId = channel ? channel->GetChannelId() : std::nullopt;
   if (!IsTestChannelId(channelId) && PexaSDKUrls::Init_Url.empty()) {
     PexaSDKUrls::GenerateUrls(channelId.value_or(""), PexaGlobal::systemTag);
-    Report(PexaSDKCode::Init_Suc_To_Game, text);
-    return;
+    return Initialised(*progress_, text);
   }
+  const std::weak_ptr<InitProgress> progress = progress_;
   PexaNetwork::Instance().DoGet(
       PexaSDKUrls::Init_Url,
-      [](const std::string& answer) {
+      [progress](const std::string& answer) {
         const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
-        if (!bean.IsSuccess()) return Report(PexaSDKCode::Init_Fail, bean.GetMsg());
+        if (!bean.IsSuccess()) return InitFailed(progress, bean.GetMsg());
         std::string extra;
         try {
           extra = ApplyInitAnswer(bean.GetData().value_or(Json()));
         } catch (const std::exception& error) {
           Log::e(error.what());
-          return Report(PexaSDKCode::Init_Fail, std::string(kInitFailText));
+          return InitFailed(progress, std::string(kInitFailText));
         }
-        Report(PexaSDKCode::Init_Suc_To_Game, std::move(extra));
+        if (const std::shared_ptr<InitProgress> kept = progress.lock()) {
+          Initialised(*kept, std::move(extra));
+        }
       },
-      [](const std::string& message) {
+      [progress](const std::string& message) {
         Log::e("init pexa sdk error:get pexa sdk url error " + message);
-        Report(PexaSDKCode::Init_Fail, std::string(kInitFailText));
+        InitFailed(progress, std::string(kInitFailText));
       },
       true, true);
 }
@@ -223,8 +251,8 @@ void PexaCore::RequestChannelExtra() {
           const PexaNetworkBean bean = PexaNetworkBean::Parse(answer);
           if (!bean.IsSuccess())
             return Report(PexaSDKCode::Get_Init_Extra_Data_Fail, bean.GetMsg());
-          Report(PexaSDKCode::Get_Init_Extra_Data_Suc,
-                 ToJsonText(bean.GetData().value_or(Json::object())));
+          // An answer without a data object has none: its text is "null".
+          Report(PexaSDKCode::Get_Init_Extra_Data_Suc, ToJsonText(bean.GetData().value_or(Json())));
         } catch (const std::exception& error) {
           Log::e(error.what());
           Report(PexaSDKCode::Get_Init_Extra_Data_Fail, error.what());

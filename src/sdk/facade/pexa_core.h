@@ -3,7 +3,9 @@
 // the core's two interceptors and chooses the channel. Its initialisation sets the log switch and
 // the sources of the service addresses; on the channel's 101 it fetches the init address and
 // fills the address table from the answer, or builds the table from the channel's domains, and
-// the game then receives one 101 with the launch data, or 102 with the failure.
+// the game then receives one 101 with the launch data, or 102 with the failure. Every Init ends
+// in one of the two: after a failure the next Init asks again, after a success it answers 101
+// with the same launch data.
 //
 // Main thread. The SDK's implementation makes the core and holds it for the process.
 #pragma once
@@ -39,6 +41,17 @@ class IPexaCore {
   virtual void SetChannelSDK(std::shared_ptr<IChannel> channelSDK) = 0;
 };
 
+// How far the initialisations have come. Each of the channel's 101s answers one waiting Init, so
+// the game receives one 101 or 102 per Init even where two parts of the channel report their
+// start. The launch data of the last success answer a later Init at once: the address table
+// stays, and no second address step runs.
+struct InitProgress {
+  int32_t awaitingChannel = 0;    // Inits whose channel has not answered
+  bool reportingFailure = false;  // the core's own 102 is on its way through the chain
+  std::optional<std::string> launchData;
+  bool netMonitorStarted = false;
+};
+
 class PexaCore final : public IPexaCore {
  public:
   // The texts of the exit dialog's two answers.
@@ -64,13 +77,12 @@ class PexaCore final : public IPexaCore {
  private:
   InterceptResult Intercept(int32_t code, const std::string& text);
   InterceptResult NotifyNative(int32_t code, const std::string& text);
+  void OnChannelInit(const std::string& text);
   void RequestAddresses(const std::string& text);
   static void RequestChannelExtra();
 
   std::shared_ptr<IChannel> channelSDK;
-  // Set by Init until the channel's first 101: one initialisation takes one address step, so the
-  // game receives one 101 even where two parts of the channel report their start.
-  bool awaitingChannelInit = false;
+  std::shared_ptr<InitProgress> progress_ = std::make_shared<InitProgress>();
   Interceptor interceptor_;
   Interceptor notifier_;
 };

@@ -29,7 +29,8 @@ namespace {
 constexpr std::string_view kAutoLoginKey = "QV_AUTO_LOGIN";
 constexpr std::string_view kReportSuc = "提交游戏数据成功！";
 
-std::string Text(const OptionalText& value) { return value.value_or("null"); }
+// A field that holds no text adds nothing to a line.
+std::string Text(const OptionalText& value) { return value.value_or(""); }
 
 // "Label=value" for each field of the role, each followed by the separator.
 std::string RoleFields(const PexaRoleInfo& role, char separator) {
@@ -179,8 +180,11 @@ void DefaultSDKImp::Init() {
   callbacks.onLoginFail = [](const std::string& msg) {
     PexaSDKBridge::OnPCResult(PexaSDKCode::Login_Fail, msg);
   };
+  // The module reports its start only the first time, and a channel answers every start.
+  const bool started = QVSDKSpace::QVSDK::GetInstance().isInited;
   QVSDKSpace::QVSDKInterface::Instance().init(PexaSDKDefault::kAccountPid, "",
                                               std::move(callbacks));
+  if (started) PexaSDKBridge::OnPCResult(PexaSDKCode::Init_Suc, "INIT_SUC");
 }
 
 void DefaultSDKImp::Login() {

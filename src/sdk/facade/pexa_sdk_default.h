@@ -29,8 +29,8 @@ class PexaSDKDefault final : public IChannel {
   // The channel has no domains: both log an error and throw NotImplementedError.
   OptionalText GetPexaCenterDomain() override;
   OptionalText GetPexaRoleDomain() override;
-  // Initialises the account module, which answers 101 the first time; in a pure mini-game also
-  // the host page's bridge, whose own messages become 151 and 152.
+  // Initialises the account module and answers 101, every time; in a pure mini-game also the
+  // host page's bridge, whose own messages become 151 and 152.
   void InitSDK() override;
   void Login() override;
   void SetLoginExtension(std::string_view /*data*/) override {}
@@ -80,7 +80,8 @@ class DefaultSDKImp : public PexaSingleUI<DefaultSDKImp> {
   // The preference under which a login on the view's own panel keeps the phone number.
   static constexpr std::string_view kPhoneKey = "DefaultPhone";
 
-  // Initialises the account module with callbacks that report its outcomes.
+  // Initialises the account module with callbacks that report its outcomes, and reports 101
+  // itself when the module had started before.
   static void Init();
   // Opens the account module's login view, at the account address of the init answer when it
   // gave one.

@@ -137,7 +137,7 @@ void Post(const std::string& url, Json params, bool showLoading, PexaNetwork::On
                                  true);
 }
 
-void _GetAndParseServerList(const std::string& url, Json params, Done success, Done failure) {
+void GetAndParseServerList(const std::string& url, Json params, Done success, Done failure) {
   Post(
       url, std::move(params), true,
       [success, failure](const std::string& answer) {
@@ -158,8 +158,8 @@ void _GetAndParseServerList(const std::string& url, Json params, Done success, D
       });
 }
 
-void _GetServersInfo(const std::vector<std::string>& serverIds, Json roles, Done success,
-                     Done failure) {
+void GetServersInfo(const std::vector<std::string>& serverIds, Json roles, Done success,
+                    Done failure) {
   Post(
       PexaSDKUrls::Get_Server_Status_Url,
       {{"server_id", fmt::format("{}", fmt::join(serverIds, ","))}}, false,
@@ -202,7 +202,7 @@ std::pair<Json, std::vector<std::string>> ReadRoles(const PexaNetworkBean& bean)
   return {std::move(roles), std::move(serverIds)};
 }
 
-void _GetAllRoles(Done success, Done failure) {
+void GetAllRoles(Done success, Done failure) {
   Post(
       PexaSDKUrls::Get_User_Info_Url, {{"channel_id", PexaSDKCache::channel_id}}, false,
       [success, failure](const std::string& answer) {
@@ -224,7 +224,7 @@ void _GetAllRoles(Done success, Done failure) {
           roles.first["server_list"] = Json::array();
           return success(ToJsonText(roles.first));
         }
-        _GetServersInfo(roles.second, std::move(roles.first), success, failure);
+        GetServersInfo(roles.second, std::move(roles.first), success, failure);
       },
       [failure](const std::string& error) {
         Log::e(std::string(kRolesFail) + error);
@@ -254,23 +254,23 @@ void Run(std::string_view method, const std::function<void(Done, Done)>& request
 void GetGroupForServerList(int32_t serverGroup) {
   PreparedSdk();
   Run("GetGroupForServerList", [serverGroup](Done success, Done failure) {
-    _GetAndParseServerList(GroupServerListURL(), {{"server_group", std::to_string(serverGroup)}},
-                           std::move(success), std::move(failure));
+    GetAndParseServerList(GroupServerListURL(), {{"server_group", std::to_string(serverGroup)}},
+                          std::move(success), std::move(failure));
   });
 }
 
 void GetServerListWithNewTag() {
   PreparedSdk();
   Run("GetServerListWithNewTag", [](Done success, Done failure) {
-    _GetAndParseServerList(NewServerListURL(), Json::object(), std::move(success),
-                           std::move(failure));
+    GetAndParseServerList(NewServerListURL(), Json::object(), std::move(success),
+                          std::move(failure));
   });
 }
 
 void GetAllServersOfRole() {
   PreparedSdk();
   Run("GetAllServersOfRole",
-      [](Done success, Done failure) { _GetAllRoles(std::move(success), std::move(failure)); });
+      [](Done success, Done failure) { GetAllRoles(std::move(success), std::move(failure)); });
 }
 
 }  // namespace Pexa::PexaSpace::PexaSDK

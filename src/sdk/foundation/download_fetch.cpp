@@ -107,7 +107,6 @@ class FileFetch {
     while (!transfer.IsDone()) {
       if (run_.IsStopped()) {
         Log::i("线程{}已被停止。", worker_);
-        task_.SetStop(true);
         return Outcome::Stopped;
       }
       session_.Pump();

@@ -224,15 +224,10 @@ void DownloadManager::Download(std::shared_ptr<DownloadTask> task) {
     return;
   }
   if (!Engine::IsRunning()) throw StateError("downloads need a running engine");
-  maxCount = task->GetMaxThreadCount();
   StopDownload();
-  task->SetStop(false);
-  task->SetSuc(false);
-  task->SetError(false);
-  task->SetMsg("");
   std::deque<DownloadJob> jobs = JobsOf(task->downloadBeanList);
   // More workers than files would end at once.
-  const auto count = static_cast<int32_t>(std::min<size_t>(maxCount, jobs.size()));
+  const auto count = static_cast<int32_t>(std::min<size_t>(task->GetMaxThreadCount(), jobs.size()));
   run_ =
       std::make_shared<DownloadRun>(std::move(task), std::move(jobs), Workers::Get().NextOrder());
   Workers::Get().Start(run_, count);
@@ -245,12 +240,6 @@ void DownloadManager::StopDownload() {
 }
 
 bool DownloadManager::isStoped() const { return run_ && run_->IsStopped(); }
-
-void DownloadManager::DeleteFile(const std::string& filePath) { RemoveFile(filePath); }
-
-void DownloadManager::AddToQueue(const DownloadBean& bean) {
-  if (run_) run_->Put({bean, {}});
-}
 
 void DownloadManager::TagFileSuc(const std::string& savePath, const DownloadBean& bean) {
   CommitFile(savePath, bean.localPath);

@@ -52,16 +52,11 @@ class DownloadManager {
   void StopDownload();
   bool isStoped() const;
 
-  // Deletes a file when it exists.
-  void DeleteFile(const std::string& filePath);
-  // Appends a copy of the bean to the run's queue; after StopDownload it does nothing.
-  void AddToQueue(const DownloadBean& bean);
   // Syncs `savePath` and renames it over `bean.localPath` in one step. Throws IoError. Any thread.
   static void TagFileSuc(const std::string& savePath, const DownloadBean& bean);
 
  private:
   std::shared_ptr<DownloadRun> run_;
-  int32_t maxCount = 5;
 };
 
 }  // namespace Pexa::PexaSpace

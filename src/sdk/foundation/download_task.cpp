@@ -49,18 +49,6 @@ void DownloadTask::SetSuc(bool state) {
   Locked([&] { isSuc = state; });
 }
 
-void DownloadTask::SetError(bool state) {
-  Locked([&] { isError = state; });
-}
-
-void DownloadTask::SetStop(bool state) {
-  Locked([&] { isStop = state; });
-}
-
-void DownloadTask::SetMsg(std::string text) {
-  Locked([&] { msg = std::move(text); });
-}
-
 void DownloadTask::SetCallbacked() {
   Locked([&] { callbacked = true; });
 }

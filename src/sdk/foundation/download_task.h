@@ -79,9 +79,6 @@ class DownloadTask {
   // The rest takes the task's lock for its whole body. Any thread.
 
   void SetSuc(bool state);
-  void SetError(bool state);
-  void SetStop(bool state);
-  void SetMsg(std::string msg);
   void SetCallbacked();
   bool IsSuc() const;
   bool IsError() const;
@@ -91,8 +88,8 @@ class DownloadTask {
   void SetDownloadType(int32_t type);
   int32_t GetDownloadType() const;
 
-  // Fails the task: error, message and stop in one hold of the lock, so that the poll never sees
-  // the failure without its message.
+  // Fails the task, the one way a task fails: error, message and stop in one hold of the lock, so
+  // that the poll never sees the failure without its message.
   void Fail(std::string msg);
 
   // Counts finished files; the last one makes the task succeed in the same hold of the lock in

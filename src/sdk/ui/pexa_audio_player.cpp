@@ -10,13 +10,13 @@ namespace Pexa::PexaSpace {
 
 void PexaAudioPlayer::OnCreate() {
   audioSource = &Owner().Add<Engine::AudioSource>();
-  _IsStop = false;
-  _IsLoaded = false;
+  IsStop = false;
+  IsLoaded = false;
 }
 
 void PexaAudioPlayer::StartAudio(std::string_view url, OnPlay onPlay) {
   Log::i("准备播放...");
-  if (_IsLoaded) {
+  if (IsLoaded) {
     Play(onPlay);
   } else {
     StartTask(Fetch(std::string(url), std::move(onPlay)));
@@ -50,15 +50,15 @@ Engine::Task PexaAudioPlayer::Fetch(std::string url, OnPlay onPlay) {
     co_return;
   }
   audioSource->clip = std::move(clip);
-  _IsLoaded = true;
-  if (!_IsStop && !audioSource->IsPlaying()) Play(onPlay);
-  _IsStop = false;
+  IsLoaded = true;
+  if (!IsStop && !audioSource->IsPlaying()) Play(onPlay);
+  IsStop = false;
 }
 
 void PexaAudioPlayer::StopAudio(OnStop onStop) {
-  if (!_IsLoaded || !audioSource->IsPlaying()) return;
+  if (!IsLoaded || !audioSource->IsPlaying()) return;
   Log::i("停止播放...");
-  _IsStop = true;
+  IsStop = true;
   audioSource->Stop();
   CallIfSet(onStop);
 }

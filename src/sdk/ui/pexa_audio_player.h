@@ -38,8 +38,8 @@ class PexaAudioPlayer : public PexaSingleUI<PexaAudioPlayer> {
   void Play(const OnPlay& onPlay);
 
   Engine::AudioSource* audioSource = nullptr;
-  bool _IsLoaded = false;
-  bool _IsStop = false;
+  bool IsLoaded = false;
+  bool IsStop = false;
 };
 
 }  // namespace Pexa::PexaSpace

@@ -19,7 +19,8 @@ class PexaTips : public PexaSingleUI<PexaTips> {
 
   // Shows the text of `tips` followed by each of `adds`, and closes the toast `showTime` seconds
   // later. A toast that is up already takes the new text but keeps its first closing time. An
-  // empty text shows nothing and leaves the toast as it is.
+  // empty text shows nothing: a toast that is up stays as it is, and one that has shown no text
+  // yet stays hidden.
   void ShowTips(std::string_view tips, std::initializer_list<std::string_view> adds = {});
   // Hides the toast and destroys it.
   void Hide();
@@ -34,6 +35,7 @@ class PexaTips : public PexaSingleUI<PexaTips> {
   Engine::Task HideLater(double seconds);
 
   Engine::Text* tipsText = nullptr;
+  bool shown = false;  // a text has been shown since the toast was made
 };
 
 }  // namespace Pexa::PexaSpace

@@ -66,23 +66,23 @@ std::string ToolsDefault::audioFile() {
 
 void ToolsDefault::StartRecord(std::string_view serverHost, std::string_view /*quality*/,
                                int32_t duration) {
-  state->_ServerHost = serverHost;
+  state->ServerHost = serverHost;
   state->_interval = duration;
-  state->_IsCancelAutoUpload = false;
+  state->IsCancelAutoUpload = false;
   After(duration, [weak = std::weak_ptr<State>(state)] {
     const std::shared_ptr<State> live = weak.lock();
-    if (live && !live->_IsCancelAutoUpload) Upload(live);
+    if (live && !live->IsCancelAutoUpload) Upload(live);
   });
   Report(ToolSDK::AUDIO_RECORD_START, "Recording....");
 }
 
 void ToolsDefault::StopRecord() {
-  state->_IsCancelAutoUpload = true;
+  state->IsCancelAutoUpload = true;
   Upload(state);
 }
 
 void ToolsDefault::CancelRecord() {
-  state->_IsCancelAutoUpload = true;
+  state->IsCancelAutoUpload = true;
   Report(ToolSDK::AUDIO_RECORD_CANCEL, "cancel record audio");
 }
 
@@ -91,7 +91,7 @@ void ToolsDefault::Upload(const std::shared_ptr<State>& state) {
   Engine::Console::Log(file);
   const int32_t seconds = state->_interval;
   PexaNetwork::Instance().UploadFile(
-      state->_ServerHost, file,
+      state->ServerHost, file,
       [seconds](const std::string& answer) {
         if (answer.find("success") == std::string::npos) {
           Report(ToolSDK::AUDIO_RECORD_FAIL, answer);
@@ -105,18 +105,18 @@ void ToolsDefault::Upload(const std::shared_ptr<State>& state) {
 
 void ToolsDefault::PlayVideo(std::string_view voiceUrl) {
   Log::i("默认渠道，播放默认测试音频: {}", voiceUrl);
-  state->_StopPlayAudio = false;
+  state->StopPlayAudio = false;
   PexaAudioPlayer::Instance().StartAudio(voiceUrl, [weak = std::weak_ptr<State>(state)] {
     Report(ToolSDK::AUDIO_PLAY_START, "Start Play");
     After(5, [weak] {
       const std::shared_ptr<State> live = weak.lock();
-      if (live && !live->_StopPlayAudio) Report(ToolSDK::AUDIO_PLAY_COMPLETE, "Complete!");
+      if (live && !live->StopPlayAudio) Report(ToolSDK::AUDIO_PLAY_COMPLETE, "Complete!");
     });
   });
 }
 
 void ToolsDefault::StopPlayingVideo() {
-  state->_StopPlayAudio = true;
+  state->StopPlayAudio = true;
   PexaAudioPlayer::Instance().StopAudio([] { Report(ToolSDK::AUDIO_PLAY_STOP, "Stop Play"); });
 }
 

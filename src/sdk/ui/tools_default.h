@@ -86,10 +86,10 @@ class ToolsDefault final : public ITools {
   // What timers, uploads and the player call back into; they hold it weakly, so that they do
   // nothing once the tools are gone.
   struct State {
-    bool _IsCancelAutoUpload = false;
-    std::string _ServerHost;
+    bool IsCancelAutoUpload = false;
+    std::string ServerHost;
     int32_t _interval = 0;
-    bool _StopPlayAudio = false;
+    bool StopPlayAudio = false;
     std::optional<std::string> url;
   };
 

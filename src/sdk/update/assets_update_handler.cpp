@@ -186,20 +186,26 @@ bool IsUpdateCode(int32_t code) {
 
 }  // namespace
 
-AssetsUpdateHandler::AssetsUpdateHandler() : interceptor_(&AssetsUpdateHandler::Intercept) {
-  auto myGamePatchListener = std::make_shared<MyGamePatchListener>();
-  auto myGamePatchListener2 = std::make_shared<MyGamePatchListener2>();
-  auto myGameResListener = std::make_shared<MyGameResListener>();
-  auto myDownloadListener = std::make_shared<MyDownloadListener>();
+AssetsUpdateHandler::AssetsUpdateHandler()
+    : interceptor_(&AssetsUpdateHandler::Intercept),
+      myGamePatchListener(std::make_shared<MyGamePatchListener>()),
+      myGamePatchListener2(std::make_shared<MyGamePatchListener2>()),
+      myGameResListener(std::make_shared<MyGameResListener>()),
+      myDownloadListener(std::make_shared<MyDownloadListener>()) {
   PexaListenerHandler::Instance().SetInterceptor(interceptor_, {});
-  GamePatchSDK::GetInstance().SetListener(std::move(myGamePatchListener));
-  GamePatchSDK2::GetInstance().SetListener(std::move(myGamePatchListener2));
-  GameZipSDK::GetInstance().SetListener(std::move(myGameResListener));
-  GameDownloadSDK::GetInstance().SetListener(std::move(myDownloadListener));
+  GamePatchSDK::GetInstance().SetListener(myGamePatchListener);
+  GamePatchSDK2::GetInstance().SetListener(myGamePatchListener2);
+  GameZipSDK::GetInstance().SetListener(myGameResListener);
+  GameDownloadSDK::GetInstance().SetListener(myDownloadListener);
 }
 
 AssetsUpdateHandler::~AssetsUpdateHandler() {
   PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
+  // A handler made after this one must not find this one's listeners still reporting.
+  GamePatchSDK::GetInstance().RemoveListener(myGamePatchListener);
+  GamePatchSDK2::GetInstance().RemoveListener(myGamePatchListener2);
+  GameZipSDK::GetInstance().RemoveListener(myGameResListener);
+  GameDownloadSDK::GetInstance().RemoveListener(myDownloadListener);
 }
 
 InterceptResult AssetsUpdateHandler::Intercept(int32_t code, const std::string& text) {

@@ -51,7 +51,8 @@ class AssetsUpdateHandler : public IAssetsUpdate {
   // the device tools do it.
   using InstallApk = std::function<void(const std::string& version, const std::string& url)>;
 
-  // Registers the interceptor for every code and sets the four listeners on the engines.
+  // Registers the interceptor for every code and sets the four listeners on the engines; the
+  // destructor takes them away again.
   AssetsUpdateHandler();
   AssetsUpdateHandler(const AssetsUpdateHandler&) = delete;
   AssetsUpdateHandler& operator=(const AssetsUpdateHandler&) = delete;
@@ -88,6 +89,10 @@ class AssetsUpdateHandler : public IAssetsUpdate {
 
   Interceptor interceptor_;
   InstallApk installApk_;
+  std::shared_ptr<GamePatchListener> myGamePatchListener;
+  std::shared_ptr<GamePatchListener2> myGamePatchListener2;
+  std::shared_ptr<GameZipListener> myGameResListener;
+  std::shared_ptr<GameDownloadListener> myDownloadListener;
 };
 
 // A wrapper over the engine's preferences store, kept for games that stored values through it.

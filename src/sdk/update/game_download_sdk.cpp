@@ -11,7 +11,6 @@
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
-#include "sdk/update/game_patch_sdk2.h"
 #include "sdk/update/update_download.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_list.h"
@@ -36,10 +35,12 @@ GameDownloadSDK& GameDownloadSDK::GetInstance() {
 }
 
 bool GameDownloadSDK::IsInit() const {
-  return !baseCdn.empty() && !dir.empty() && requireDownloadBeans.has_value();
+  return !baseCdn.empty() && requireDownloadBeans && !requireDownloadBeans->dir.empty();
 }
 
 void GameDownloadSDK::GetDownloadInfo(std::string_view cdn, std::string_view inputDir) {
+  run_.Begin();
+  requireDownloadBeans.reset();
   std::string url(cdn);
   if (url.ends_with('/')) url.pop_back();
   const std::optional<std::string> folder = GameDownloadUtils::DirFolder(inputDir);
@@ -59,15 +60,12 @@ void GameDownloadSDK::GetDownloadInfo(std::string_view cdn, std::string_view inp
   baseCdn = url.substr(0, slash);
   dir = inputDir;
   downloadUrl = PexaUtils::ToUrl(fmt::format("{}?{}", url, PexaUtils::GetTimestamp()));
-  const uint64_t run = ++run_;
   PexaNetwork::Instance().DoDownload(
       downloadUrl, Joined(*folder, GameDownloadUtils::LIST_SETTING), nullptr,
-      [this, run](const std::string& path) {
-        if (run == run_) OnDownloadListSettingsSuc(path);
-      },
-      [this, run](const std::string& error) {
-        if (run == run_) listeners.Report(&GameDownloadListener::OnGetDownloadListFail, error);
-      });
+      run_.Guard([this](const std::string& path) { OnDownloadListSettingsSuc(path); }),
+      run_.Guard([this](const std::string& error) {
+        listeners.Report(&GameDownloadListener::OnGetDownloadListFail, error);
+      }));
 }
 
 void GameDownloadSDK::OnDownloadListSettingsSuc(const std::string& path) {
@@ -82,7 +80,7 @@ void GameDownloadSDK::OnDownloadListSettingsSuc(const std::string& path) {
   }
   const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
-  requireDownloadBeans = std::move(beans);
+  requireDownloadBeans = NeededFiles{dir, std::move(beans)};
   listeners.Report(&GameDownloadListener::OnGetDownloadInfoSuc, GameDownloadUtils::GetCacheDir(),
                    total, count);
 }
@@ -90,17 +88,16 @@ void GameDownloadSDK::OnDownloadListSettingsSuc(const std::string& path) {
 void GameDownloadSDK::StartDownload(int32_t threads) {
   using L = GameDownloadListener;
   if (!IsInit()) return listeners.Report(&L::OnGetDownloadInfoFail, std::string(kInformFirst));
-  const std::string folder = Joined(GameDownloadUtils::GetCacheDir(), dir);
-  if (requireDownloadBeans->empty()) {
+  const std::string inputDir = requireDownloadBeans->dir;
+  const std::string folder = Joined(GameDownloadUtils::GetCacheDir(), inputDir);
+  if (requireDownloadBeans->beans.empty()) {
     Log::w("all file is download!!!");
     requireDownloadBeans.reset();
     return listeners.Report(&L::OnDownloadSuc, folder);
   }
   PexaGameDownloadDB::Instance();
-  const uint64_t run = run_;
-  const auto end = [this, run] {
-    if (run == run_) requireDownloadBeans.reset();
-  };
+  // A list that a newer list step computed is not this download's to drop.
+  const auto end = run_.Guard([this] { requireDownloadBeans.reset(); });
   DownloadCallbacks callbacks{
       .onSuc =
           [this, end](const std::string& saveDir) {
@@ -117,12 +114,12 @@ void GameDownloadSDK::StartDownload(int32_t threads) {
             listeners.Report(&L::OnDownloadFail, msg);
           },
       .onFile =
-          [inputDir = dir](const DownloadBean& bean) {
+          [inputDir](const DownloadBean& bean) {
             PexaGameDownloadDB::Instance().Insert(bean.name, bean.md5, bean.size, inputDir, "");
           },
   };
-  if (!StartDownloadTask(folder, *requireDownloadBeans, std::move(callbacks), threads)) {
-    listeners.Report(&L::OnDownloadFail, std::string(GamePatchSDK2::kRefused));
+  if (!StartDownloadTask(folder, requireDownloadBeans->beans, std::move(callbacks), threads)) {
+    listeners.Report(&L::OnDownloadFail, std::string(kDownloadRefused));
   }
 }
 
@@ -160,7 +157,7 @@ std::optional<std::string> DirFolder(std::string_view inputDir) {
 }
 
 std::string GetDownloadUrl(std::string_view name) {
-  return PexaUtils::ToUrl(fmt::format("{}/{}", GameDownloadSDK::BaseCdn(), name));
+  return ListedNameUrl(PexaUtils::ToUrl(GameDownloadSDK::BaseCdn()), name);
 }
 
 std::optional<std::vector<DownloadBean>> ParseListSetting() {
@@ -171,13 +168,7 @@ std::optional<std::vector<DownloadBean>> ParseListSetting() {
     Log::i("list.setting is not exist,so do not need download patch");
     return std::nullopt;
   }
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : ParseList(ReadFile(path), kTaggedMd5NameSize)) {
-    if (std::optional<DownloadBean> bean = ToBean(entry, GetDownloadUrl(entry.name), *folder)) {
-      beans.push_back(std::move(*bean));
-    }
-  }
-  return beans;
+  return ToBeans(ParseList(ReadFile(path), kTaggedMd5NameSize), GetDownloadUrl, *folder);
 }
 
 std::vector<DownloadBean> GetNeedDownloadPatch() {

@@ -4,8 +4,10 @@
 // record of the same directory holds the listed MD5.
 //
 // Reports go to the listeners: the list step (2701, 2702, 2703), then, after StartDownload,
-// progress and the end (2801 or 2803). A download keeps the directory and the list it started
-// with, whatever later list steps bring.
+// progress and the end (2801 or 2803). A list belongs to the directory and the server of the list
+// step that computed it: a new list step drops the list before it begins, and one that fails
+// leaves none, so a start never fetches one directory's files under another's name. A download
+// keeps the directory and the list it started with, whatever later list steps bring.
 //
 // Main thread. The engine lives for the rest of the process.
 #pragma once
@@ -31,6 +33,9 @@ class GameDownloadSDK : public GameDownloadListener {
   void SetListener(std::shared_ptr<GameDownloadListener> listener) {
     listeners.SetListener(std::move(listener));
   }
+  void RemoveListener(const std::shared_ptr<GameDownloadListener>& listener) {
+    listeners.RemoveListener(listener);
+  }
 
   // A folder URL and a directory are held, and a list step computed what to fetch.
   bool IsInit() const;
@@ -41,7 +46,8 @@ class GameDownloadSDK : public GameDownloadListener {
   // Fetches the needed files with so many workers, at least 1.
   void StartDownload(int32_t threads);
 
-  // The folder URL and the directory of the latest list step.
+  // The folder URL and the directory of the latest list step, which the list step's evaluation
+  // reads.
   static const std::string& BaseCdn() { return baseCdn; }
   static const std::string& Dir() { return dir; }
   const std::string& DownloadUrl() const { return downloadUrl; }
@@ -60,10 +66,16 @@ class GameDownloadSDK : public GameDownloadListener {
 
   void OnDownloadListSettingsSuc(const std::string& path);
 
+  // The files that a list step found needed, with the directory they are fetched into.
+  struct NeededFiles {
+    std::string dir;
+    std::vector<DownloadBean> beans;
+  };
+
   ListenerFanOut<GameDownloadListener> listeners{*this};
-  std::optional<std::vector<DownloadBean>> requireDownloadBeans;
+  std::optional<NeededFiles> requireDownloadBeans;
   std::string downloadUrl;
-  uint64_t run_ = 0;  // counts list steps; a late answer of an older one is dropped
+  LatestRun run_;  // of the list steps
   static inline std::string baseCdn;
   static inline std::string dir;
 };
@@ -80,10 +92,11 @@ std::optional<std::string> DirFolder(std::string_view inputDir);
 std::string GetDownloadUrl(std::string_view name);
 
 // The files of the current directory's list, or none when there is no list. Throws IoError when
-// it cannot be read.
+// it cannot be read and UnreadableList when no line of it names a file.
 std::optional<std::vector<DownloadBean>> ParseListSetting();
 // The listed files that are missing, of another size or not recorded with the listed MD5; the
 // local copy of each is deleted, and so is a record that no longer holds. Reads the records once.
+// Throws as ParseListSetting does, before anything is deleted.
 std::vector<DownloadBean> GetNeedDownloadPatch();
 
 // Deletes a directory's files and records, or, for the empty name, every directory's. A name

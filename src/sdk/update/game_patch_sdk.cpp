@@ -10,7 +10,6 @@
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
-#include "sdk/update/game_patch_sdk2.h"
 #include "sdk/update/update_download.h"
 #include "sdk/update/update_list.h"
 
@@ -19,17 +18,17 @@ namespace {
 
 const std::string& AppVersion() { return Engine::GetHost().Info().app_version; }
 
+const CdnRotation& Cdns() { return GamePatchSDK::GetInstance().GamePatchCache(); }
+
 // The folder of the hot version's files on the server in use.
 std::string GameResUrl() {
-  return fmt::format("{}/{}/{}/GameRes", GamePatchCache.GetBaseCdn(), AppVersion(),
-                     GamePatchCache.GetHotVer().value_or(""));
+  return PexaUtils::ToUrl(fmt::format("{}/{}/{}/GameRes", Cdns().GetBaseCdn(), AppVersion(),
+                                      Cdns().GetHotVer().value_or("")));
 }
 
-std::optional<std::string> HotVersionText() { return GamePatchCache.GetHotVer().value_or(""); }
+std::optional<std::string> HotVersionText() { return Cdns().GetHotVer().value_or(""); }
 
 }  // namespace
-
-CdnRotation GamePatchCache;
 
 GamePatchSDK& GamePatchSDK::GetInstance() {
   static GamePatchSDK instance;
@@ -39,19 +38,15 @@ GamePatchSDK& GamePatchSDK::GetInstance() {
 std::string GamePatchSDK::GetCacheDir() { return PatchCacheDir(); }
 
 void GamePatchSDK::GetGamePatchInfo(std::string_view url) {
-  const uint64_t run = ++run_;
+  run_.Begin();
   requireDownloadBeans.reset();
-  PexaNetwork::Instance().DoGet(
-      url,
-      [this, run](const std::string& text) {
-        if (run == run_) OnInfo(text);
-      },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
-        Log::w("OnGetHotUpdateFail" + error);
-        listeners.Report(&GamePatchListener::OnGetGamePatchInfoFail, error);
-      },
-      true, true);
+  PexaNetwork::Instance().DoGet(url, run_.Guard([this](const std::string& text) { OnInfo(text); }),
+                                run_.Guard([this](const std::string& error) {
+                                  Log::w("OnGetHotUpdateFail" + error);
+                                  listeners.Report(&GamePatchListener::OnGetGamePatchInfoFail,
+                                                   error);
+                                }),
+                                true, true);
 }
 
 void GamePatchSDK::OnInfo(const std::string& text) {
@@ -61,35 +56,32 @@ void GamePatchSDK::OnInfo(const std::string& text) {
   }
   if (answer.outcome == HotUpdateAnswer::Outcome::ForceUpdate) return;
   try {
+    // Every entry's "main" is compared, so every one must be there.
     for (const HotVersionEntry& entry : answer.versions) {
-      if (entry.main != AppVersion()) continue;
+      const std::string main = entry.Main();
+      if (main != AppVersion()) continue;
       const std::string sub = entry.Sub();
-      Log::i("find cur version hot update   main:{} sub:{}", entry.main, sub);
-      GamePatchCache.Init(answer.cdns, sub);
+      Log::i("find cur version hot update   main:{} sub:{}", main, sub);
+      cdns_.Init(answer.cdns, sub);
     }
   } catch (const std::exception& error) {
     Log::e(error.what());
     return listeners.Report(&GamePatchListener::OnGetGamePatchInfoFail,
                             std::string(kUpdateInfoFailed));
   }
-  if (!GamePatchCache.IsInit()) {
+  if (!cdns_.IsInit()) {
     Log::w("cur version is not have hot update");
     requireDownloadBeans.emplace();
     return ReportList(0, 0);
   }
   Log::w("download list.setting");
-  const uint64_t run = run_;
   PexaNetwork::Instance().DoDownload(
       GamePatchUtils::GetSettingUrl(), GetCacheDir() + std::string(GamePatchUtils::LIST_SETTING),
-      nullptr,
-      [this, run](const std::string& path) {
-        if (run == run_) OnList(path);
-      },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
+      nullptr, run_.Guard([this](const std::string& path) { OnList(path); }),
+      run_.Guard([this](const std::string& error) {
         Log::w("OnDownloadListSettingFail: 下载补丁配置文件失败");
         listeners.Report(&GamePatchListener::OnGetGamePatchDownloadListFail, error);
-      });
+      }));
 }
 
 void GamePatchSDK::OnList(const std::string& path) {
@@ -111,14 +103,13 @@ void GamePatchSDK::OnList(const std::string& path) {
 
 void GamePatchSDK::ReportList(int64_t totalSize, int64_t totalCount) {
   listeners.Report(&GamePatchListener::OnGetGamePatchInfoSuc, HotVersionText(), GetCacheDir(),
-                   totalSize, totalCount, GamePatchCache.GetCDNCount(),
-                   GamePatchCache.GetCurrCDN());
+                   totalSize, totalCount, cdns_.GetCDNCount(), cdns_.GetCurrCDN());
 }
 
 void GamePatchSDK::StartHotUpdate() {
   using L = GamePatchListener;
-  if (!GamePatchCache.IsInit() || !requireDownloadBeans) {
-    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(GamePatchSDK2::kInformFirst));
+  if (!cdns_.IsInit() || !requireDownloadBeans) {
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformHotUpdateFirst));
   }
   const std::optional<std::string> hotVer = HotVersionText();
   if (requireDownloadBeans->empty()) {
@@ -126,10 +117,8 @@ void GamePatchSDK::StartHotUpdate() {
     return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
   }
   PexaHotUpdateDBUtl::Instance();
-  const uint64_t run = run_;
-  const auto end = [this, run] {
-    if (run == run_) requireDownloadBeans.reset();
-  };
+  // A list that a newer request computed is not this download's to drop.
+  const auto end = run_.Guard([this] { requireDownloadBeans.reset(); });
   DownloadCallbacks callbacks{
       .onSuc =
           [this, hotVer, end](const std::string& saveDir) {
@@ -159,7 +148,7 @@ void GamePatchSDK::StartHotUpdate() {
           },
   };
   if (!StartDownloadTask(GetCacheDir(), *requireDownloadBeans, std::move(callbacks), kWorkers)) {
-    listeners.Report(&L::OnDownloadGamePatchFail, std::string(GamePatchSDK2::kRefused));
+    listeners.Report(&L::OnDownloadGamePatchFail, std::string(kDownloadRefused));
   }
 }
 
@@ -180,9 +169,7 @@ std::string GetSettingUrl() {
       fmt::format("{}/list.settings?time={}", GameResUrl(), PexaUtils::GetTimestamp()));
 }
 
-std::string GetPatchUrl(std::string_view name) {
-  return PexaUtils::ToUrl(fmt::format("{}/{}", GameResUrl(), name));
-}
+std::string GetPatchUrl(std::string_view name) { return ListedNameUrl(GameResUrl(), name); }
 
 std::optional<std::vector<DownloadBean>> ParseListSetting() {
   const std::string path = GetCacheDir() + std::string(LIST_SETTING);
@@ -190,14 +177,7 @@ std::optional<std::vector<DownloadBean>> ParseListSetting() {
     Log::i("list.setting is not exist,so do not need download patch");
     return std::nullopt;
   }
-  const std::string cacheDir = GetCacheDir();
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : ParseList(ReadFile(path), kTaggedMd5NameSize)) {
-    if (std::optional<DownloadBean> bean = ToBean(entry, GetPatchUrl(entry.name), cacheDir)) {
-      beans.push_back(std::move(*bean));
-    }
-  }
-  return beans;
+  return ToBeans(ParseList(ReadFile(path), kTaggedMd5NameSize), GetPatchUrl, GetCacheDir());
 }
 
 std::vector<DownloadBean> GetNeedDownloadPatch() {

@@ -23,9 +23,6 @@
 
 namespace Pexa::PexaSpace {
 
-// The content servers and the hot version of the first generation.
-extern CdnRotation GamePatchCache;
-
 class GamePatchSDK : public GamePatchEngine<GamePatchListener> {
  public:
   static constexpr int32_t kWorkers = 5;
@@ -38,6 +35,9 @@ class GamePatchSDK : public GamePatchEngine<GamePatchListener> {
   void GetGamePatchInfo(std::string_view url);
   void StartHotUpdate();
 
+  // The content servers and the hot version of the latest selection.
+  const CdnRotation& GamePatchCache() const { return cdns_; }
+
   void OnDownloadGamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
                               int64_t totalSize, int64_t downloadCount, int64_t totalCount,
                               int64_t speed) override;
@@ -49,8 +49,9 @@ class GamePatchSDK : public GamePatchEngine<GamePatchListener> {
   void OnList(const std::string& path);
   void ReportList(int64_t totalSize, int64_t totalCount);
 
+  CdnRotation cdns_;
   std::optional<std::vector<DownloadBean>> requireDownloadBeans;
-  uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
+  LatestRun run_;  // of the information requests
 };
 
 namespace GamePatchUtils {
@@ -66,12 +67,12 @@ std::string GetSettingUrl();
 std::string GetPatchUrl(std::string_view name);
 
 // The files of the local list in list order, or none when there is no list. Throws IoError when
-// it cannot be read.
+// it cannot be read and UnreadableList when no line of it names a file.
 std::optional<std::vector<DownloadBean>> ParseListSetting();
 
 // The listed files whose local copy is missing, of another size, or not recorded with the listed
-// MD5 (in either case); the copy of each is deleted. Reads the records once. Throws IoError when
-// the list cannot be read.
+// MD5 (in either case); the copy of each is deleted. Reads the records once. Throws as
+// ParseListSetting does, before anything is deleted.
 std::vector<DownloadBean> GetNeedDownloadPatch();
 
 // Deletes the installed hot version, the cache folder and the records.

@@ -20,9 +20,9 @@ constexpr std::string_view kList = "listsetting";
 
 std::vector<DownloadBean> webAllBeans;
 
-}  // namespace
+const CdnRotation& Cdns() { return GamePatchSDK2::GetInstance().GamePatchCache2(); }
 
-CdnRotation GamePatchCache2;
+}  // namespace
 
 GamePatchSDK2& GamePatchSDK2::GetInstance() {
   static GamePatchSDK2 instance;
@@ -32,18 +32,14 @@ GamePatchSDK2& GamePatchSDK2::GetInstance() {
 std::string GamePatchSDK2::GetCacheDir() { return PatchCacheDir(); }
 
 void GamePatchSDK2::GetGamePatchInfo(std::string_view url) {
-  const uint64_t run = ++run_;
+  run_.Begin();
   needDownloadBeans.reset();
   PexaNetwork::Instance().DoGet(
-      PexaUtils::ToUrl(url),
-      [this, run](const std::string& text) {
-        if (run == run_) OnInfo(text);
-      },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
+      PexaUtils::ToUrl(url), run_.Guard([this](const std::string& text) { OnInfo(text); }),
+      run_.Guard([this](const std::string& error) {
         Log::w("OnGetHotUpdateFail" + error);
         listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail, error);
-      },
+      }),
       true, true);
 }
 
@@ -55,10 +51,11 @@ void GamePatchSDK2::OnInfo(const std::string& text) {
   if (answer.outcome == HotUpdateAnswer::Outcome::ForceUpdate) return;
   try {
     for (const HotVersionEntry& entry : answer.versions) {
+      const std::string main = entry.Main();
       const std::string sub = entry.Sub();
-      Log::i("find cur version hot update   main:{} sub:{}", entry.main, sub);
+      Log::i("find cur version hot update   main:{} sub:{}", main, sub);
       if (!sub.empty()) {
-        GamePatchCache2.Init(answer.cdns, sub);
+        cdns_.Init(answer.cdns, sub);
         break;
       }
     }
@@ -67,7 +64,7 @@ void GamePatchSDK2::OnInfo(const std::string& text) {
     return listeners.Report(&GamePatchListener2::OnGetGamePatchInfoFail,
                             std::string(kUpdateInfoFailed));
   }
-  if (!GamePatchCache2.IsInit()) {
+  if (!cdns_.IsInit()) {
     Log::w("cur version is not have hot update");
     return ReportNothingToFetch();
   }
@@ -78,9 +75,8 @@ void GamePatchSDK2::OnInfo(const std::string& text) {
 
 void GamePatchSDK2::ReportNothingToFetch() {
   needDownloadBeans.emplace();
-  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
-                   GetCacheDir(), 0, 0, GamePatchCache2.GetCDNCount(),
-                   GamePatchCache2.GetCurrCDN());
+  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, cdns_.GetHotVer(), GetCacheDir(), 0,
+                   0, cdns_.GetCDNCount(), cdns_.GetCurrCDN());
 }
 
 void GamePatchSDK2::ListFailed(const std::string& msg) {
@@ -89,20 +85,16 @@ void GamePatchSDK2::ListFailed(const std::string& msg) {
 }
 
 void GamePatchSDK2::DownloadListArchive() {
-  const uint64_t run = run_;
   PexaNetwork::Instance().DoDownload(
       GamePatchUtils2::GetSettingUrl(), GetCacheDir() + std::string(kListArchive), nullptr,
-      [this, run](const std::string& path) {
-        if (run == run_) OnListArchive(path, run);
-      },
-      [this, run](const std::string& error) {
-        if (run != run_) return;
+      run_.Guard([this](const std::string& path) { OnListArchive(path); }),
+      run_.Guard([this](const std::string& error) {
         Log::w("OnDownloadListSettingFail: 下载补丁配置文件失败");
         ListFailed(error);
-      });
+      }));
 }
 
-void GamePatchSDK2::OnListArchive(const std::string& path, uint64_t run) {
+void GamePatchSDK2::OnListArchive(const std::string& path) {
   Log::w("OnDownloadListSettingSuc:" + path);
   try {
     const std::string md5 = PexaUtils::GetMD5HashFromFile(path, false);
@@ -115,45 +107,37 @@ void GamePatchSDK2::OnListArchive(const std::string& path, uint64_t run) {
     return ListFailed(error.what());
   }
   Log::i("GetNeedDownloadPatch");
-  PexaZipHelper::Instance().UnZipFiles(
-      {path}, false, nullptr,
-      [this, run](const std::string&) {
-        if (run != run_) return;
-        Log::i("GetNeedDownloadPatch unzip success");
-        OnList(run);
-      },
-      [this, run](const std::string& msg) {
-        if (run != run_) return;
-        Log::w("listsetting.zip unzip failed");
-        ListFailed(msg);
-      });
+  PexaZipHelper::Instance().UnZipFiles({path}, false, nullptr,
+                                       run_.Guard([this](const std::string&) {
+                                         Log::i("GetNeedDownloadPatch unzip success");
+                                         OnList();
+                                       }),
+                                       run_.Guard([this](const std::string& msg) {
+                                         Log::w("listsetting.zip unzip failed");
+                                         ListFailed(msg);
+                                       }));
 }
 
-void GamePatchSDK2::OnList(uint64_t run) {
+void GamePatchSDK2::OnList() {
   GamePatchUtils2::GetNeedDownloadPatch(
-      [this, run](std::vector<DownloadBean> beans) {
-        if (run == run_) ReportList(std::move(beans));
-      },
-      [this, run](const std::string& msg) {
-        if (run == run_) ListFailed(msg);
-      });
+      run_.Guard([this](std::vector<DownloadBean> beans) { ReportList(std::move(beans)); }),
+      run_.Guard([this](const std::string& msg) { ListFailed(msg); }));
 }
 
 void GamePatchSDK2::ReportList(std::vector<DownloadBean> beans) {
   const int64_t total = TotalSize(beans);
   const auto count = static_cast<int64_t>(beans.size());
   needDownloadBeans = std::move(beans);
-  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, GamePatchCache2.GetHotVer(),
-                   GetCacheDir(), total, count, GamePatchCache2.GetCDNCount(),
-                   GamePatchCache2.GetCurrCDN());
+  listeners.Report(&GamePatchListener2::OnGetGamePatchInfoSuc, cdns_.GetHotVer(), GetCacheDir(),
+                   total, count, cdns_.GetCDNCount(), cdns_.GetCurrCDN());
 }
 
 void GamePatchSDK2::StartHotUpdate() {
   using L = GamePatchListener2;
-  if (!GamePatchCache2.IsInit()) {
-    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
+  if (!cdns_.IsInit()) {
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformHotUpdateFirst));
   }
-  const std::optional<std::string>& hotVer = GamePatchCache2.GetHotVer();
+  const std::optional<std::string>& hotVer = cdns_.GetHotVer();
   if (needDownloadBeans && needDownloadBeans->empty()) {
     Log::w("all patch file is download!!!");
     return listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
@@ -163,20 +147,21 @@ void GamePatchSDK2::StartHotUpdate() {
     return listeners.Report(&L::OnGetGamePatchInfoFail, std::string("正在下载！"));
   }
   if (!needDownloadBeans) {
-    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformFirst));
+    return listeners.Report(&L::OnGetGamePatchInfoFail, std::string(kInformHotUpdateFirst));
   }
-  const uint64_t run = run_;
+  // A list that a newer request computed is not this download's to drop.
+  const auto end = run_.Guard([this] { needDownloadBeans.reset(); });
   DownloadCallbacks callbacks{
       .onSuc =
-          [this, hotVer, run](const std::string& saveDir) {
+          [this, hotVer, end](const std::string& saveDir) {
             isDowning = false;
             if (const std::optional<std::string> failure = InstallHotVersion(hotVer)) {
               listeners.Report(&L::OnDownloadGamePatchFail, *failure);
-              return EndDownload(run);
+              return end();
             }
             Log::w("download patch suc,path=" + saveDir);
             listeners.Report(&L::OnDownloadGamePatchSuc, hotVer, GetCacheDir());
-            EndDownload(run);
+            end();
           },
       .onIng =
           [this, hotVer](int64_t size, int64_t total, int64_t count, int64_t totalCount,
@@ -185,11 +170,11 @@ void GamePatchSDK2::StartHotUpdate() {
                              speed);
           },
       .onError =
-          [this, run](const std::string& msg) {
+          [this, end](const std::string& msg) {
             isDowning = false;
             Log::w("download patch failed " + msg);
             listeners.Report(&L::OnDownloadGamePatchFail, msg);
-            EndDownload(run);
+            end();
           },
       .onFile =
           [](const DownloadBean& bean) {
@@ -199,12 +184,8 @@ void GamePatchSDK2::StartHotUpdate() {
   isDowning = true;
   if (!StartDownloadTask(GetCacheDir(), *needDownloadBeans, std::move(callbacks), kWorkers)) {
     isDowning = false;
-    listeners.Report(&L::OnDownloadGamePatchFail, std::string(kRefused));
+    listeners.Report(&L::OnDownloadGamePatchFail, std::string(kDownloadRefused));
   }
-}
-
-void GamePatchSDK2::EndDownload(uint64_t run) {
-  if (run == run_) needDownloadBeans.reset();
 }
 
 void GamePatchSDK2::OnDownloadgamePatching(const std::optional<std::string>& hotVer,
@@ -220,13 +201,11 @@ namespace GamePatchUtils2 {
 std::string GetCacheDir() { return PatchCacheDir(); }
 
 std::string GetSettingUrl() {
-  return PexaUtils::ToUrl(fmt::format("{}/listsetting/{}/{}", GamePatchCache2.GetBaseCdn(),
-                                      GamePatchCache2.GetHotVer().value_or(""), kListArchive));
+  return PexaUtils::ToUrl(fmt::format("{}/listsetting/{}/{}", Cdns().GetBaseCdn(),
+                                      Cdns().GetHotVer().value_or(""), kListArchive));
 }
 
-std::string GetPatchUrl(std::string_view name) {
-  return GamePatchCache2.GetBaseCdn() + "/" + PexaUtils::ToUrl(name);
-}
+std::string GetPatchUrl(std::string_view name) { return ListedNameUrl(Cdns().GetBaseCdn(), name); }
 
 std::string GetPackageListPath() {
   return PexaUtils::ToLocalPath(
@@ -236,14 +215,10 @@ std::string GetPackageListPath() {
 namespace {
 
 std::vector<DownloadBean> Beans(const std::vector<ListEntry>& entries, bool iscdn, bool ispath) {
-  const std::string folder = ispath ? GetCacheDir() : std::string();
-  std::vector<DownloadBean> beans;
-  for (const ListEntry& entry : entries) {
-    std::optional<DownloadBean> bean =
-        ToBean(entry, iscdn ? GetPatchUrl(entry.name) : std::string(), folder);
-    if (!bean) continue;
-    if (!ispath) bean->localPath.clear();
-    beans.push_back(std::move(*bean));
+  std::vector<DownloadBean> beans = ToBeans(entries, iscdn ? NameUrl(GetPatchUrl) : NameUrl(),
+                                            ispath ? GetCacheDir() : std::string());
+  if (!ispath) {
+    for (DownloadBean& bean : beans) bean.localPath.clear();
   }
   return beans;
 }
@@ -305,8 +280,15 @@ void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
   PexaNetwork::Instance().DoReadLocalFile(
       GetPackageListPath(),
       [select](const std::string& text) {
+        // A packaged list that cannot be read only means that more is fetched.
         std::set<std::string> packaged;
-        for (const DownloadBean& bean : ParseText(text, false, false)) packaged.insert(bean.name);
+        try {
+          for (const DownloadBean& bean : ParseText(text, false, false)) {
+            packaged.insert(bean.name);
+          }
+        } catch (const UnreadableList&) {
+          Log::e("the packaged list names no file");
+        }
         Log::i("localAllBeans:{}", packaged.size());
         select(packaged);
       },

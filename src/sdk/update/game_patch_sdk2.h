@@ -30,14 +30,9 @@
 
 namespace Pexa::PexaSpace {
 
-// The content servers and the hot version of the second generation.
-extern CdnRotation GamePatchCache2;
-
 class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
  public:
   static constexpr std::string_view LIST_FILE_MD5_TAG = "LIST_FILE_MD5_TAG";
-  static constexpr std::string_view kInformFirst = "开始热更新之前，请先调用获取热更新信息接口";
-  static constexpr std::string_view kRefused = "当前已有下载任务，本次下载无效!";
   static constexpr int32_t kWorkers = 5;
 
   static GamePatchSDK2& GetInstance();
@@ -57,6 +52,8 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
   const std::optional<std::vector<DownloadBean>>& NeedDownloadBeans() const {
     return needDownloadBeans;
   }
+  // The content servers and the hot version of the latest selection.
+  const CdnRotation& GamePatchCache2() const { return cdns_; }
 
   void OnDownloadgamePatching(const std::optional<std::string>& hotVer, int64_t downloadSize,
                               int64_t totalSize, int64_t downloadCount, int64_t totalCount,
@@ -67,15 +64,15 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
 
   void OnInfo(const std::string& text);
   void DownloadListArchive();
-  void OnListArchive(const std::string& path, uint64_t run);
-  void OnList(uint64_t run);
+  void OnListArchive(const std::string& path);
+  void OnList();
   void ReportList(std::vector<DownloadBean> beans);
   void ReportNothingToFetch();
   void ListFailed(const std::string& msg);
-  void EndDownload(uint64_t run);
 
+  CdnRotation cdns_;
   std::optional<std::vector<DownloadBean>> needDownloadBeans;
-  uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
+  LatestRun run_;  // of the information requests
   static inline bool isDowning = false;
 };
 
@@ -91,7 +88,7 @@ std::string GetPackageListPath();
 
 // The list's files by name, in list order, the last line of a name winning; with iscdn each gets
 // its address, with ispath its local path (else both are empty). Throws IoError when the file
-// cannot be read.
+// cannot be read and UnreadableList when no line of it names a file.
 std::vector<DownloadBean> ParseText(std::string_view text, bool iscdn, bool ispath);
 std::vector<DownloadBean> ParseListSettingToDic(const std::string& path, bool iscdn, bool ispath);
 // The same files in file order, a name listed twice given twice.
@@ -111,8 +108,9 @@ using OnListFail = std::function<void(const std::string& msg)>;
 // Chooses what to fetch from the extracted list: parses it into the list parsed last, deletes
 // the recorded files that it no longer names, reads the list that the application carries, and
 // hands what is to fetch to `getFinish` in a later frame. A list that is missing or cannot be
-// read goes to `onFail` before anything is deleted; so do records that cannot be read or
-// written.
+// read goes to `onFail` before anything is deleted, with kUnreadableList for one that names no
+// file; so do records that cannot be read or written. A packaged list that cannot be read counts
+// as empty.
 void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail);
 
 // The listed files to fetch: neither carried by the application nor recorded and present. A file

@@ -16,7 +16,6 @@
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/record_store.h"
 #include "sdk/update/game_patch_sdk.h"
-#include "sdk/update/game_patch_sdk2.h"
 #include "sdk/update/pexa_zip_helper.h"
 #include "sdk/update/update_download.h"
 #include "sdk/update/update_list.h"
@@ -70,8 +69,12 @@ void DeleteChangedArchives(const std::string& cacheDir, const std::vector<Downlo
   const std::string previous = cacheDir + std::string(kPreviousList);
   if (!FileExists(previous)) return;
   std::map<std::string, std::string> md5s;
-  for (ListEntry& entry : ParseList(ReadFile(previous), kTaggedMd5NameSize)) {
-    md5s[entry.name] = std::move(entry.md5);
+  try {
+    for (ListEntry& entry : ParseList(ReadFile(previous), kTaggedMd5NameSize)) {
+      md5s[entry.name] = std::move(entry.md5);
+    }
+  } catch (const UnreadableList&) {
+    // Nothing to compare with: the sizes alone decide what is fetched again.
   }
   for (const DownloadBean& bean : listed) {
     const auto before = md5s.find(bean.name);
@@ -110,8 +113,9 @@ std::string GameZipCache::GetSettingsUrl() const {
 }
 
 std::string GameZipCache::GetZipUrl(std::string_view name) const {
-  return PexaUtils::ToUrl(fmt::format("{}/{}/{}/GameRes/{}", GetBaseCdn(), AppVersion(),
-                                      rotation.GetHotVer().value_or(""), name));
+  return ListedNameUrl(PexaUtils::ToUrl(fmt::format("{}/{}/{}/GameRes", GetBaseCdn(), AppVersion(),
+                                                    rotation.GetHotVer().value_or(""))),
+                       name);
 }
 
 std::optional<std::vector<DownloadBean>> GameZipCache::ParseListSetting() const {
@@ -122,14 +126,9 @@ std::optional<std::vector<DownloadBean>> GameZipCache::ParseListSetting() const 
     return std::nullopt;
   }
   try {
-    std::vector<DownloadBean> beans;
-    for (const ListEntry& entry :
-         ParseList(ReadFile(path), kTaggedMd5NameSize, "list.settings 解析出错")) {
-      if (std::optional<DownloadBean> bean = ToBean(entry, GetZipUrl(entry.name), cacheDir)) {
-        beans.push_back(std::move(*bean));
-      }
-    }
-    return beans;
+    return ToBeans(
+        ParseList(ReadFile(path), kTaggedMd5NameSize, "list.settings 解析出错"),
+        [this](std::string_view name) { return GetZipUrl(name); }, cacheDir);
   } catch (const std::exception& error) {
     Log::e(error.what());
     return std::nullopt;
@@ -174,16 +173,13 @@ std::string GameZipSDK::GetCacheDir() { return PatchCacheDir(); }
 
 void GameZipSDK::GetGameZipInfo(std::string_view url, std::string_view zipVersion) {
   version = zipVersion;
-  const uint64_t run = ++run_;
-  PexaNetwork::Instance().DoGet(
-      PexaUtils::ToUrl(url),
-      [this, run](const std::string& text) {
-        if (run == run_) OnInfo(text);
-      },
-      [this, run](const std::string& error) {
-        if (run == run_) listeners.Report(&GameZipListener::OnGameZipGetInfoFail, error);
-      },
-      true, true);
+  run_.Begin();
+  PexaNetwork::Instance().DoGet(PexaUtils::ToUrl(url),
+                                run_.Guard([this](const std::string& text) { OnInfo(text); }),
+                                run_.Guard([this](const std::string& error) {
+                                  listeners.Report(&GameZipListener::OnGameZipGetInfoFail, error);
+                                }),
+                                true, true);
 }
 
 void GameZipSDK::OnInfo(const std::string& text) {
@@ -208,15 +204,12 @@ void GameZipSDK::OnInfo(const std::string& text) {
   if (!KeepPreviousList(GetCacheDir())) {
     return listeners.Report(&GameZipListener::OnGameZipGetInfoFail, std::string(kInfoFailed));
   }
-  const uint64_t run = run_;
   PexaNetwork::Instance().DoDownload(
       cache.GetSettingsUrl(), GetCacheDir() + std::string(kList), nullptr,
-      [this, run](const std::string& path) {
-        if (run == run_) OnList(path);
-      },
-      [this, run](const std::string& error) {
-        if (run == run_) listeners.Report(&GameZipListener::OnGameZipDownloadListFail, error);
-      });
+      run_.Guard([this](const std::string& path) { OnList(path); }),
+      run_.Guard([this](const std::string& error) {
+        listeners.Report(&GameZipListener::OnGameZipDownloadListFail, error);
+      }));
 }
 
 void GameZipSDK::OnList(const std::string& path) {
@@ -226,15 +219,16 @@ void GameZipSDK::OnList(const std::string& path) {
   std::optional<std::vector<DownloadBean>> listed;
   try {
     prefs.SetString(GamePatchUtils::Local_Version, AppVersion());
+    // A list that cannot be read changes nothing of what the one before it left.
+    listed = cache.ParseListSetting();
     const std::string md5 = PexaUtils::GetMD5HashFromFile(path, false);
-    if (prefs.GetString(LIST_FILE_MD5_TAG, "") != md5) {
+    if (listed && prefs.GetString(LIST_FILE_MD5_TAG, "") != md5) {
       LIST_FILE_MODIFY = true;
       // The extraction record is reset before the new MD5 is kept: were it the other way round, a
       // kill or a failed write between the two would leave the old archives recorded as extracted.
       prefs.SetString(PexaZipHelper::DECOMPRESSED_FILES_TAG, md5);
       prefs.SetString(LIST_FILE_MD5_TAG, md5);
     }
-    listed = cache.ParseListSetting();
     if (listed) DeleteChangedArchives(GetCacheDir(), *listed);
   } catch (const std::exception& error) {
     Log::e(error.what());
@@ -285,7 +279,7 @@ void GameZipSDK::StartDownloadZip() {
           [this](const std::string& msg) { listeners.Report(&L::OnGameZipDownloadFail, msg); },
   };
   if (!StartDownloadTask(GetCacheDir(), needDownloadBeans, std::move(callbacks), kWorkers)) {
-    listeners.Report(&L::OnGameZipDownloadFail, std::string(GamePatchSDK2::kRefused));
+    listeners.Report(&L::OnGameZipDownloadFail, std::string(kDownloadRefused));
   }
 }
 

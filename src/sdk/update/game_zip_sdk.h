@@ -38,7 +38,8 @@ class GameZipCache {
   std::string GetSettingsUrl() const;
   std::string GetZipUrl(std::string_view name) const;
 
-  // The archives of the local list, or none when it is missing or cannot be read.
+  // The archives of the local list, or none when it is missing or cannot be read, or no line of it
+  // names an archive.
   std::optional<std::vector<DownloadBean>> ParseListSetting() const;
   // The listed archives whose local copy is missing or of another size; after the package list
   // changed, a copy of another size is deleted. None when the list gives none.
@@ -69,6 +70,9 @@ class GameZipSDK : public GameZipListener {
 
   void SetListener(std::shared_ptr<GameZipListener> listener) {
     listeners.SetListener(std::move(listener));
+  }
+  void RemoveListener(const std::shared_ptr<GameZipListener>& listener) {
+    listeners.RemoveListener(listener);
   }
   static std::string GetCacheDir();
 
@@ -104,7 +108,7 @@ class GameZipSDK : public GameZipListener {
   ListenerFanOut<GameZipListener> listeners{*this};
   std::string version;
   std::vector<DownloadBean> needDownloadBeans;
-  uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
+  LatestRun run_;  // of the information requests
   static inline bool LIST_FILE_MODIFY = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/foundation/download_task.h"
@@ -19,6 +20,9 @@ struct DownloadCallbacks {
 
 // The sum of the listed sizes of the files.
 int64_t TotalSize(const std::vector<DownloadBean>& beans);
+
+// What every engine answers when the HTTP component refuses its download.
+inline constexpr std::string_view kDownloadRefused = "当前已有下载任务，本次下载无效!";
 
 // Starts a download of the files into `saveDir` with so many workers. Returns false, and no
 // callback ever runs, when the HTTP component refuses it because another download runs.

@@ -110,10 +110,9 @@ ForceUpdateFields& LatestForceUpdate() {
   return fields;
 }
 
-std::string HotVersionEntry::Sub() const {
-  if (sub.is_null()) throw FormatError("the update information lacks \"sub\"");
-  return TextOf(sub);
-}
+std::string HotVersionEntry::Main() const { return RequiredText(entry, "main"); }
+
+std::string HotVersionEntry::Sub() const { return RequiredText(entry, "sub"); }
 
 HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text) {
   using enum HotUpdateAnswer::Outcome;
@@ -128,9 +127,7 @@ HotUpdateAnswer ReadHotUpdateAnswer(std::string_view text) {
     if (cdns.is_array()) answer.cdns = cdns;
     const Json& versions = Member(data, "hot_update_list");
     if (!versions.is_array()) throw FormatError("\"hot_update_list\" is no array");
-    for (const Json& entry : versions) {
-      answer.versions.push_back({RequiredText(entry, "main"), Member(entry, "sub")});
-    }
+    for (const Json& entry : versions) answer.versions.push_back({entry});
     return answer;
   } catch (const std::exception& error) {
     Log::e(error.what());

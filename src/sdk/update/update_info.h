@@ -61,12 +61,14 @@ struct ForceUpdateFields {
 };
 ForceUpdateFields& LatestForceUpdate();
 
-// One entry of "hot_update_list". Its "sub" is read only where an engine needs it.
+// One entry of "hot_update_list", read only where an engine's walk reaches it: an entry after the
+// one that the walk selects may be anything.
 struct HotVersionEntry {
-  std::string main;
-  Json sub;
+  Json entry;
 
-  // The text of "sub". Throws FormatError when it is missing or null.
+  // The texts of "main" and "sub". Throw FormatError when the member is missing or null, or the
+  // entry is no object.
+  std::string Main() const;
   std::string Sub() const;
 };
 
@@ -85,6 +87,9 @@ struct HotUpdateAnswer {
 };
 
 inline constexpr std::string_view kUpdateInfoFailed = "GET_GAME_UPDATE_INFO_FAILED";
+// What both hot updates answer to a start that no computed list precedes.
+inline constexpr std::string_view kInformHotUpdateFirst =
+    "开始热更新之前，请先调用获取热更新信息接口";
 
 // Reads the envelope, runs the force check and reads the hot versions. A status other than 1
 // fails with the envelope's message; a required key that is missing or of the wrong kind, and a

@@ -99,6 +99,11 @@ class ListenerFanOut {
     }
   }
 
+  // Drops the listener; the reporter stays armed.
+  void RemoveListener(const std::shared_ptr<Listener>& listener) {
+    std::erase(listeners_, listener);
+  }
+
   // Calls the operation on the reporter, when there is one.
   template <class Interface, class... Params, class... Args>
     requires std::derived_from<Listener, Interface>
@@ -123,6 +128,25 @@ class ListenerFanOut {
   std::vector<std::shared_ptr<Listener>> listeners_;
 };
 
+// Counts an engine's requests, so that a callback of a request that a newer one has replaced does
+// nothing: a late answer neither reports nor changes what the newer request computes.
+class LatestRun {
+ public:
+  // Begins a new request; every callback guarded so far goes quiet.
+  void Begin() { ++current_; }
+
+  // The callback, to run only while no newer request has begun. The guard must outlive it.
+  template <class Callback>
+  auto Guard(Callback callback) const {
+    return [this, run = current_, callback = std::move(callback)](auto&&... args) {
+      if (run == current_) callback(std::forward<decltype(args)>(args)...);
+    };
+  }
+
+ private:
+  uint64_t current_ = 0;
+};
+
 // What both hot-update engines share: their listeners, and the fan-out of the reports that both
 // generations make alike. The engine adds the fan-out of its progress.
 template <class Listener>
@@ -130,6 +154,9 @@ class GamePatchEngine : public Listener {
  public:
   void SetListener(std::shared_ptr<Listener> listener) {
     listeners.SetListener(std::move(listener));
+  }
+  void RemoveListener(const std::shared_ptr<Listener>& listener) {
+    listeners.RemoveListener(listener);
   }
 
   void OnGetGamePatchInfoSuc(const std::optional<std::string>& hotVer, const std::string& path,

@@ -122,22 +122,27 @@ TEST_F(QuadTreeTest, RemovesOnlyFromTheNodesOwnList) {
   EXPECT_EQ(tree.nodes[1]->items.size(), 9u);
 }
 
-TEST_F(QuadTreeTest, MovesAnItemThatLeftItsNodeInFromTheRoot) {
+TEST_F(QuadTreeTest, MovesAnItemInFromTheRootAndHoldsItOnceInEachLeaf) {
   tree.Split();
   const Leaf spanning(Rect(40, 10, 20, 5), 30);  // in 0 and 1; its corner lies in 1
   tree.Insert(spanning);
   tree.Insert(Leaf(Rect(60, 10, 5, 5), 31));
   tree.nodes[1]->Move(spanning);
   EXPECT_THAT(Ids(tree.nodes[1]->items), ElementsAre(30));
-  tree.nodes[0]->Move(spanning);
-  // Out of child 0 and in again from the root, which hands it to both children once more.
+  // Out of child 0 and in again from the root, which hands it to both children: once each, also
+  // when it moves again and again.
+  for (int move = 0; move < 100; ++move) tree.nodes[0]->Move(spanning);
   EXPECT_THAT(Ids(tree.nodes[0]->items), ElementsAre(31, 30));
-  EXPECT_THAT(Ids(tree.nodes[1]->items), ElementsAre(30, 30));
+  EXPECT_THAT(Ids(tree.nodes[1]->items), ElementsAre(30));
+  std::vector<Leaf> all;
+  tree.GetAll(all);
+  EXPECT_EQ(all.size(), 3u);
 
+  // The item may be an element of the node's own list, which shifts as it is taken out.
   UQuadTree small(Rect(0, 0, 10, 10));
   small.Insert(Leaf(Rect(-1, 1, 2, 2), 1));
   small.Insert(Leaf(Rect(1, 1, 2, 2), 2));
-  small.Move(Leaf(Rect(-1, 1, 2, 2), 1));
+  small.Move(small.items[0]);
   EXPECT_THAT(Ids(small.items), ElementsAre(2, 1));
 }
 

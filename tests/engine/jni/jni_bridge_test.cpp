@@ -75,6 +75,19 @@ TEST_F(JniBridgeTest, JavaExceptionsAndMissingMembersBecomeErrors) {
   EXPECT_EQ(Static<JavaString>("echo", {JavaString("still")}), "still");
 }
 
+// A null text is a String too: it never picks a method that a text cannot be passed to, and what
+// it finds is no answer for the next call with a text.
+TEST_F(JniBridgeTest, ANullTextGoesOnlyWhereAStringMay) {
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_THROW(bridge.CallStatic(kProbe, "count", {JavaString()}), JavaError);
+    EXPECT_THROW(bridge.CallStatic(kProbe, "count", {JavaString("7")}), JavaError);
+    EXPECT_EQ(Static<JavaString>("kind", {JavaString()}), "text null");
+    EXPECT_EQ(Static<JavaString>("kind", {JavaString("x")}), "text x");
+  }
+  EXPECT_EQ(Static<JavaString>("join", {JavaObject(), JavaString()}), "null+null");
+  EXPECT_EQ(Static<JavaString>("join", {JavaString("a"), JavaString("b")}), "a+b");
+}
+
 TEST_F(JniBridgeTest, EveryCallReleasesItsReferences) {
   // The heap holds 64 MiB: what a leaked reference kept alive would soon exhaust it.
   for (int i = 0; i < 300; ++i) Static<JavaObject>("allocate", {int32_t{1 << 20}});

@@ -220,6 +220,50 @@ TEST_F(PlayerTest, ScriptErrorsAndAFailedStartUpEndWithOne) {
   EXPECT_THAT(outcome.err, HasSubstr("callback broke"));
 }
 
+// Scripts that meet C++ with tables whose metamethods raise: the player ends with 1 and the
+// script's own message, never with an abort.
+TEST_F(PlayerTest, HostileScriptsEndWithOneAndTheirMessage) {
+  PutFile(Game() / "resources" / "Views" / "Hud.json",
+          R"({"components": {"UIDataElement": {"elements": [{"name": "Title", "path": ""}]}}})");
+  struct Case {
+    const char* main_lua;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The environment is a strict table, and GameInit is missing.
+      {R"(return setmetatable({}, {__index = function(_, key) error("strict env: " .. key) end}))",
+       "strict env: GameInit"},
+      // The SDK's listener is a strict table without OnResult.
+      {R"(
+        SdkInterface.Instance:CallSdkInterface("SetListener", setmetatable({}, {
+          __index = function(_, key) error("strict listener: " .. key) end}))
+        SdkInterface.Instance:CallSdkInterface("GetBatteryInfo")
+        return {}
+      )",
+       "strict listener: OnResult"},
+      // Binding a view into a strict table fails, and the script raises what it caught.
+      {R"(
+        local strict = setmetatable({}, {__newindex = function(_, key)
+          error("no new field " .. key, 2) end})
+        local ok, message = pcall(UIDataElement.TryBindToLuaTable, Engine.Instantiate("Views/Hud"),
+                                  strict)
+        error(message)
+      )",
+       "no new field Title"},
+      // An error whose value cannot be told as text.
+      {R"(return {GameStart = function()
+            error(setmetatable({}, {__tostring = function() error("again") end}))
+          end})",
+       "(a table whose __tostring fails)"},
+  };
+  for (const Case& test : cases) {
+    WriteGame(test.main_lua, Launch());
+    const Outcome outcome = Play(Headless());
+    EXPECT_EQ(outcome.status, 1) << test.main_lua << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(test.message)) << test.main_lua;
+  }
+}
+
 // SIGTERM, or Ctrl-C's SIGINT, ends the game between two frames, with the shell's status for it.
 // The script signals its own process once it has started.
 constexpr std::string_view kSignalledGame = R"(

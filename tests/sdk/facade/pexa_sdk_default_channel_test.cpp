@@ -57,7 +57,6 @@ TEST_F(DefaultChannelTest, InitAtAGivenAddress) {
   EXPECT_TRUE(server.Requests(kInitPath).empty());
 }
 
-// Each case in a process of its own: the account module reports its initialisation only once.
 struct FailedInit {
   const char* name;
   std::function<StandIn::Reply(Json answer)> reply;
@@ -108,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailedInit{"Unreachable", [](Json) { return StandIn::Reply{.status = 500}; }, "INIT_FAIL"}),
     [](const ::testing::TestParamInfo<FailedInit>& info) { return std::string(info.param.name); });
 
+// Every Init ends in one 101 or 102: a retry after a failed init request asks again, and an Init
+// after a success answers at once with the same launch data.
+TEST_F(DefaultChannelTest, EveryInitAnswersOnceAndARetryAsksAgain) {
+  const std::string address = server.Url(kInitPath);
+  server.On(std::string(kInitPath), StandIn::Reply{.status = 500});
+  Start(address);
+  server.On(std::string(kInitPath),
+            [this](const StandIn::Request&) { return StandIn::Reply{.body = initAnswer}; });
+  PexaSpace::PexaSDK::Init(false, address);
+  const std::string launch = Await(101);
+  EXPECT_THAT(launch, HasSubstr(R"("notice":"hi")"));
+  PexaSpace::PexaSDK::Init(false, address);
+  StepUntil([this] { return listener->Results().size() == 3; });
+  Step(10);
+
+  EXPECT_THAT(listener->Results(),
+              ElementsAre(Pair(102, Local("INIT_FAIL")), Pair(101, launch), Pair(101, launch)));
+  EXPECT_EQ(server.Requests(kInitPath).size(), 2U);
+  EXPECT_EQ(PexaSDKUrls::Get_Server_Status_Url, server.Url("/server_url"));
+}
+
 TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
   Start();
   server.On("/channel_extra_url",
@@ -120,6 +140,18 @@ TEST_F(DefaultChannelTest, TheChannelsLaunchDataComeFromItsService) {
   Advance(1.1);
   PexaSpace::PexaSDK::GetInitExtraData();
   EXPECT_EQ(Await(2202), "无");
+
+  // Data that is no object is none.
+  listener->TakeFresh();
+  for (const char* answer :
+       {R"({"status":1,"msg":"","data":[1]})", R"({"status":1,"msg":"","data":null})"}) {
+    server.On("/channel_extra_url", StandIn::Reply{.body = answer});
+    Advance(1.1);
+    PexaSpace::PexaSDK::GetInitExtraData();
+    StepUntil([this] { return listener->HasFresh({2201, 2202}); });
+    EXPECT_THAT(listener->TakeNext({2201, 2202}), ::testing::Optional(Pair(2201, "null")))
+        << answer;
+  }
 }
 
 TEST_F(DefaultChannelTest, ExtensionFunctionsAnswerWithTheMock) {
@@ -313,12 +345,22 @@ TEST_F(DefaultPayTest, InDebugModeThePayPanelShowsTheOrder) {
   channel.Pay(pay, {{"price", "648"}, {"name", "钻石"}});
   Step();
   const std::string shown = Visible<Engine::Text>("PayPanel/TextPanel/Text").text;
-  EXPECT_THAT(shown, HasSubstr("OrderId=o-1\nPrice=648\n"));
-  EXPECT_THAT(shown, HasSubstr("角色信息如下：\nRoleId=null\nRoleLevel=null\nRoleName=阿青\n"));
+  // A field that holds nothing shows as nothing.
+  EXPECT_THAT(shown, HasSubstr("OrderId=o-1\nPrice=648\nProductId=\nProductName=钻石\n"));
+  EXPECT_THAT(shown, HasSubstr("角色信息如下：\nRoleId=\nRoleLevel=\nRoleName=阿青\n"));
   Visible<Engine::Button>("PayPanel/PayConfirm").Click();
   EXPECT_EQ(AwaitAtHub(121), "PAY_SUC");
   Step();
   EXPECT_EQ(Engine::FindObject("PayPanel"), nullptr);
+}
+
+TEST_F(DefaultPayTest, ARoleReportGoesToTheConsoleAndSucceeds) {
+  pay.RoleInfo->MoneyNum = 30;
+  channel.ReportRoleInfoToChannel(*pay.RoleInfo);
+  EXPECT_EQ(AwaitAtHub(1601), "提交游戏数据成功！");
+  EXPECT_EQ(host.Logged("您正在进行数据提交，数据内容：RoleId= RoleLevel= RoleName=阿青 ServerId= "
+                        "ServerName= VipLevel=0 Power=0 CreateRoleTime= Extra= MoneyNum=30 "),
+            1);
 }
 
 TEST(DefaultSDKImpPrice, FenBecomeYuanWithoutTrailingZeros) {

@@ -8,7 +8,7 @@
 #include "engine/java.h"
 #include "sdk/foundation/download_manager.h"
 #include "sdk/foundation/download_task.h"
-#include "sdk/foundation/pexa_utils.h"
+#include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/sdk_context.h"
 #include "services/loopback_server.h"
 #include "support/engine_test.h"
@@ -93,34 +93,15 @@ class DownloadTest : public Testing::EngineTest {
         workers);
   }
 
-  // What the HTTP component does once a frame.
-  void Poll(DownloadTask& task) {
-    if (task.IsCallbacked()) return;
-    if (task.isHaveFinishFileOperation()) task.operationFinishFile();
-    if (task.IsSuc()) {
-      task.operationFinishFile();
-      task.onDownloadSuc(task.saveDir);
-      task.SetCallbacked();
-    } else if (task.IsError() || task.IsWebException()) {
-      task.operationFinishFile();
-      task.onDownloadError(task.GetMsg());
-      task.SetCallbacked();
-    } else if (task.NeedCallback()) {
-      const int64_t size = task.GetDownloadedSize();
-      task.onDownloadIng(size, task.totalSize, task.GetDownloadCount(), task.GetTotalCount(),
-                         std::max<int64_t>(task.GetSpeed(), 0));
-      task.SetLastCallbackSize(size);
-      task.SetLastCallbackTimeStamp(PexaUtils::GetTimestamp());
-    }
+  // Hands the task to the HTTP component, whose per-frame poll reports it.
+  static void Start(const std::shared_ptr<DownloadTask>& task) {
+    ASSERT_TRUE(PexaNetwork::Instance().MultiDownload(task));
   }
 
   // Runs the task to its final callback, with the clock standing still.
   void RunToEnd(const std::shared_ptr<DownloadTask>& task) {
-    manager.Download(task);
-    WaitUntil([&] {
-      Poll(*task);
-      return task->IsCallbacked();
-    });
+    Start(task);
+    WaitUntil([&] { return task->IsCallbacked(); });
   }
 
   // Runs frames, the clock moving on, until the condition holds.
@@ -140,7 +121,6 @@ class DownloadTest : public Testing::EngineTest {
   }
 
   LoopbackServer server;
-  DownloadManager manager;
   std::vector<std::string> events;
   std::vector<DownloadBean> finished;
   int progress_reports = 0;
@@ -176,6 +156,7 @@ TEST_F(DownloadTest, FetchesEveryFileOnFewConnectionsAndReportsEachBeforeSuccess
 }
 
 TEST_F(DownloadTest, AnEmptyListSucceedsAtOnceAndANullTaskIsLogged) {
+  DownloadManager manager;
   const auto task = Task({});
   manager.Download(task);
   EXPECT_TRUE(task->IsSuc());
@@ -316,11 +297,8 @@ TEST_F(DownloadTest, AStalledReadTimesOutAndIsTriedAgain) {
     return ++asked == 1 ? Reply{.body = content, .stall_after = 40'000} : Reply{content};
   });
   const auto task = Task({Bean("stall", content)});
-  manager.Download(task);
-  AdvanceUntil([&] {
-    Poll(*task);
-    return task->IsCallbacked();
-  });
+  Start(task);
+  AdvanceUntil([&] { return task->IsCallbacked(); });
   EXPECT_THAT(events, ElementsAre("file stall", "success saved"));
   EXPECT_EQ(ReadFile(Target("stall")), content);
   EXPECT_EQ(server.Requests("/stall").at(1).Header("range"), "bytes=40000-");
@@ -335,18 +313,13 @@ TEST_F(DownloadTest, AStoppedRunKeepsItsPartialFileForTheNextTask) {
   const DownloadBean bean = Bean("stop", content);
   const fs::path partial = bean.localPath + std::string(kPartial);
   const auto first = Task({bean});
-  manager.Download(first);
+  Start(first);
   WaitUntil([&] { return FileSize(partial).value_or(0) == 60'000; });
-  manager.StopDownload();
-  EXPECT_TRUE(manager.isStoped());
+  // Destroying the component stops its download without a callback.
+  PexaNetwork::Instance().DestroySelf();
 
-  DownloadManager next;
-  next.Download(Task({bean}));
-  WaitUntil([&] {
-    Poll(*next.GetTask());
-    return next.GetTask()->IsCallbacked();
-  });
-  for (int i = 0; i < 5; ++i) Poll(*first);
+  RunToEnd(Task({bean}));
+  Step(5);
   EXPECT_FALSE(first->IsCallbacked());
   EXPECT_THAT(events, ElementsAre("file stop", "success saved"));
   EXPECT_EQ(ReadFile(bean.localPath), content);
@@ -376,7 +349,7 @@ TEST_F(DownloadTest, ShutdownEndsStalledWorkersAtOnce) {
     beans.back().url = server.Url("/hang");
   }
   const auto task = Task(beans);
-  manager.Download(task);
+  Start(task);
   WaitUntil([&] { return server.Requests().size() == 3; });
   runtime.reset();
   EXPECT_FALSE(task->IsSuc() || task->IsError());

@@ -142,6 +142,12 @@ TEST_F(PexaViewsTest, TheLoadingViewHides28SecondsAfterTheLastShow) {
 }
 
 TEST_F(PexaViewsTest, TheToastClosesThreeSecondsAfterItsFirstText) {
+  // An empty text, as a server message may be, shows no toast, now or later.
+  PexaTips::Instance().ShowTips("", {"", ""});
+  EXPECT_FALSE(Shown("Tips"));
+  Advance(5);
+  EXPECT_FALSE(Shown("Tips"));
+
   PexaTips::Instance().ShowTips("NET_ERROR", {"(", "404)"});
   EXPECT_EQ(Visible<Engine::Text>("Tips/Text").text, "网络异常(404)");
   Advance(2);

@@ -138,5 +138,66 @@ TEST_F(GameDownloadSDKTest, ADownloadRecordsUnderTheDirectoryItStartedWith) {
   EXPECT_TRUE(records.Has("b.txt", "other"));
 }
 
+TEST_F(GameDownloadSDKTest, AListWithoutOneReadableLineFailsAndDeletesNothing) {
+  Serve("/res/pack/list.txt", Line("a.txt", "alpha", true));
+  Serve("/res/pack/a.txt", "alpha");
+  const std::string list = server.Url("/res/pack/list.txt");
+  Inform(list, "pack");
+  ASSERT_THAT(Codes(Update()), ::testing::Contains(2801));
+
+  for (const std::string& text : {std::string("<html><body>Not Found</body></html>\n"),
+                                  Md5Hex("alpha") + "|a.txt|5\n",  // the hot update's layout
+                                  "x|" + Md5Hex("alpha") + "|a.txt|5.0\n"}) {
+    SCOPED_TRACE(text);
+    Serve("/res/pack/list.txt", text);
+    EXPECT_EQ(Inform(list, "pack"), std::vector{Result(2702, "配置文件下载失败")});
+    EXPECT_EQ(ReadFile(Root() + "pack/a.txt"), "alpha");
+    EXPECT_TRUE(records.Has("a.txt", "pack"));
+    EXPECT_EQ(Update(), std::vector{Result(2702, "开始下载之前，请先调用GetDownloadInfo接口")});
+  }
+  Serve("/res/pack/list.txt", "");
+  EXPECT_EQ(Payload(Inform(list, "pack"), 2701)["totalCount"], 0);
+}
+
+TEST_F(GameDownloadSDKTest, AListTravelsWithItsDirectoryAndItsServer) {
+  Serve("/res/a/list.txt", Line("a.txt", "alpha", true));
+  Serve("/res/a/a.txt", "alpha");
+  Serve("/res/b/b.txt", "beta");
+  const std::string listA = server.Url("/res/a/list.txt");
+  const std::string listB = server.Url("/res/b/list.txt");
+  const Result informFirst(2702, "开始下载之前，请先调用GetDownloadInfo接口");
+
+  // B's list fails: the list of A is no list of B.
+  EXPECT_EQ(Payload(Inform(listA, "a"), 2701)["totalCount"], 1);
+  EXPECT_THAT(Codes(Inform(listB, "b")), ElementsAre(2703));
+  EXPECT_EQ(Update(), std::vector{informFirst});
+
+  // While B's list is on its way, no start pairs the list of A with it.
+  EXPECT_EQ(Payload(Inform(listA, "a"), 2701)["totalCount"], 1);
+  server.On("/res/b/list.txt",
+            StandIn::Reply{.body = Line("b.txt", "beta", true), .stall_after = 2});
+  handler->GetDownloadInfo(listB, "b");
+  EXPECT_EQ(Update(), std::vector{informFirst});
+  server.ReleaseStalls();
+  EXPECT_EQ(Payload(Until({2701}), 2701)["totalCount"], 1);
+  EXPECT_EQ(Update().back(), Result(2801, ToJsonText({{"path", Root() + "b"}})));
+
+  EXPECT_THAT(server.Requests("/res/a/a.txt"), IsEmpty());
+  EXPECT_FALSE(FileExists(Root() + "a/a.txt"));
+  EXPECT_EQ(ReadFile(Root() + "b/b.txt"), "beta");
+  EXPECT_TRUE(records.Has("b.txt", "b"));
+  EXPECT_FALSE(records.Has("a.txt", "b"));
+}
+
+TEST_F(GameDownloadSDKTest, AListedNameIsFetchedAsItStands) {
+  const std::string name = "ui/a #1?%20.png";
+  Serve("/res/pack/list.txt", Line(name, "odd", true));
+  Serve("/res/pack/" + name, "odd");
+  EXPECT_EQ(Payload(Inform(server.Url("/res/pack/list.txt"), "pack"), 2701)["totalCount"], 1);
+  EXPECT_THAT(Codes(Update()), ::testing::Contains(2801));
+  EXPECT_EQ(ReadFile(Root() + "pack/" + name), "odd");
+  EXPECT_TRUE(records.Has(name, "pack"));
+}
+
 }  // namespace
 }  // namespace Pexa::PexaSpace

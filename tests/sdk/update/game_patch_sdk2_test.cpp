@@ -155,7 +155,7 @@ TEST_F(GamePatchSDK2Test, AForceUpdateStopsTheUpdateAndABadVersionFailsIt) {
   EXPECT_THAT(server.Requests("/c1/listsetting/7/listsetting.zip"), IsEmpty());
 
   ServeInfo(Info({Cdn("c1")}, "7", "2.x"));
-  EXPECT_EQ(Inform(), std::vector{Result(1002, "GET_GAME_UPDATE_INFO_FAILED")});
+  EXPECT_EQ(Inform(), std::vector{Result(1002, "获取游戏更新信息失败")});
   EXPECT_EQ(AssetsUpdateHandler::force_update_version(), "2.x");
 
   // No entry names a hot version: nothing to fetch, and no version yet in this process.
@@ -208,6 +208,69 @@ TEST_F(GamePatchSDK2Test, ADownloadKeepsWhatItStartedWithAndARefusedOneCanStartA
   EXPECT_THAT(records.QueryAllOnlyName(), ElementsAre("a.txt"));
   // The newer list is still there to fetch.
   EXPECT_EQ(Payload(Update(), 1101)["hotVer"], "8");
+}
+
+TEST_F(GamePatchSDK2Test, AListWithoutOneReadableLineFailsAndDeletesNothing) {
+  ServeVersion("/c1", "7", {{"a.txt", "alpha"}});
+  ServeInfo(Info({Cdn("c1")}, "7"));
+  Inform();
+  ASSERT_THAT(Codes(Update()), ::testing::Contains(1101));
+
+  const std::vector<std::pair<std::string, std::string>> lists = {
+      {"8", "<html><body>503 Service Unavailable</body></html>\n"},
+      {"9", Line("a.txt", "alpha", true) + "\n"},  // the other generation's layout
+      {"10", Md5Hex("alpha") + "|a.txt|five\n" + Md5Hex("beta") + "|b.txt|\n"},
+  };
+  for (const auto& [sub, list] : lists) {
+    SCOPED_TRACE(sub);
+    Serve("/c1/listsetting/" + sub + "/listsetting.zip", StandIn::MakeZip({{"listsetting", list}}));
+    ServeInfo(Info({Cdn("c1")}, sub));
+    EXPECT_EQ(Inform(), std::vector{Result(1003, "配置文件下载失败")});
+    EXPECT_EQ(ReadFile(Cache() + "a.txt"), "alpha");
+    EXPECT_THAT(records.QueryAllOnlyName(), ElementsAre("a.txt"));
+    EXPECT_EQ(Update(), std::vector{Result(1002, "开始热更新之前，请先调用获取热更新信息接口")});
+  }
+
+  // A list without any line is a list: it names nothing, so nothing is kept.
+  ServeVersion("/c1", "11", {});
+  ServeInfo(Info({Cdn("c1")}, "11"));
+  EXPECT_EQ(Payload(Inform(), 1001)["totalCount"], 0);
+  EXPECT_FALSE(FileExists(Cache() + "a.txt"));
+  EXPECT_THAT(records.QueryAllOnlyName(), IsEmpty());
+}
+
+TEST_F(GamePatchSDK2Test, TheWalkReadsNoEntryAfterTheOneItSelects) {
+  ServeVersion("/c1", "7", {{"a.txt", "alpha"}});
+  Json data = Info({Cdn("c1")}, "7");
+  data["hot_update_list"].push_back({{"sub", "8"}});
+  data["hot_update_list"].push_back(42);
+  data["hot_update_list"].push_back({{"main", nullptr}, {"sub", nullptr}});
+  ServeInfo(data);
+  EXPECT_EQ(Payload(Inform(), 1001)["hotVer"], "7");
+
+  // An entry that the walk reaches must be whole.
+  data["hot_update_list"] = Json::array({Json{{"sub", ""}}, Json{{"main", "1.0"}, {"sub", "7"}}});
+  ServeInfo(data);
+  EXPECT_EQ(Inform(), std::vector{Result(1002, "获取游戏更新信息失败")});
+}
+
+TEST_F(GamePatchSDK2Test, ListedNamesAreFetchedWhateverTheyHold) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a b.txt", "space"},      {"x#1.txt", "hash"},        {"q?v=1.txt", "query"},
+      {"lit%20.txt", "percent"}, {"dir one/ü+&.txt", "utf"}, {"back\\slash.txt", "back"}};
+  ServeVersion("/c1", "7", files);
+  Serve("/c1/back/slash.txt", "back");
+  ServeInfo(Info({Cdn("c1")}, "7"));
+  EXPECT_EQ(Payload(Inform(), 1001)["totalCount"], 6);
+  EXPECT_EQ(Update().back(), Result(1101, ToJsonText({{"path", Cache()}, {"hotVer", "7"}})));
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    const std::string local = name == "back\\slash.txt" ? "back/slash.txt" : name;
+    EXPECT_EQ(ReadFile(Cache() + local), content);
+    EXPECT_TRUE(records.HasName(name));
+  }
+  EXPECT_EQ(server.Requests("/c1/x#1.txt").at(0).target, "/c1/x%231.txt");
+  EXPECT_EQ(server.Requests("/c1/dir one/ü+&.txt").at(0).target, "/c1/dir%20one/%c3%bc%2b%26.txt");
 }
 
 }  // namespace

@@ -115,5 +115,37 @@ TEST_F(GamePatchSDKTest, AFailedListMovesToTheNextServerAndAForceUpdateStopsAll)
   EXPECT_EQ(server.Requests("/c1/2.3/4/GameRes/list.settings").size(), 1);
 }
 
+TEST_F(GamePatchSDKTest, AListWithoutOneReadableLineFailsWhereAnEmptyOneHasNothingToFetch) {
+  const std::string list = "/c2/2.3/4/GameRes/list.settings";
+  for (const std::string& text : {std::string("<html><body>Not Found</body></html>\n"),
+                                  Md5Hex("alpha") + "|a.bin|5\n",  // the other generation's layout
+                                  "x|" + Md5Hex("alpha") + "|a.bin|5 bytes\n"}) {
+    SCOPED_TRACE(text);
+    Serve(list, text);
+    ServeInfo(Info());
+    EXPECT_EQ(Inform(), std::vector{Result(1003, "配置文件下载失败")});
+    EXPECT_EQ(Update(), std::vector{Result(1002, "开始热更新之前，请先调用获取热更新信息接口")});
+  }
+  Serve(list, "\r\n");
+  ServeInfo(Info());
+  EXPECT_EQ(Payload(Inform(), 1001)["totalCount"], 0);
+  EXPECT_THAT(Codes(Update()), ElementsAre(1101));
+}
+
+TEST_F(GamePatchSDKTest, EveryEntryMustBeWholeAndAListedNameIsFetchedAsItStands) {
+  Json data = Info();
+  data["hot_update_list"].push_back({{"sub", "5"}});
+  ServeInfo(data);
+  EXPECT_EQ(Inform(), std::vector{Result(1002, "获取游戏更新信息失败")});
+
+  const std::string folder = "/c2/2.3/4/GameRes/";
+  Serve(folder + "list.settings", Line("x #1?.bin", "odd", true));
+  Serve(folder + "x #1?.bin", "odd");
+  ServeInfo(Info());
+  EXPECT_EQ(Payload(Inform(), 1001)["totalCount"], 1);
+  EXPECT_THAT(Codes(Update()), ::testing::Contains(1101));
+  EXPECT_EQ(ReadFile(Cache() + "x #1?.bin"), "odd");
+}
+
 }  // namespace
 }  // namespace Pexa::PexaSpace

@@ -65,6 +65,7 @@ TEST_F(GameZipSDKTest, FetchesAndExtractsEachPackageOnceAndAgainWhenItsMd5Change
   EXPECT_EQ(codes.front(), 1902);
   codes.erase(std::remove(codes.begin(), codes.end(), 1902), codes.end());
   EXPECT_THAT(codes, ElementsAre(1901, 2102, 2101));
+  EXPECT_THAT(results, ::testing::Contains(Result(2102, "开始解压资源")));
   EXPECT_EQ(Payload(results, 1901), Json({{"path", Cache()}}));
   EXPECT_EQ(Payload(results, 2101), Json({{"path", Cache()}}));
   EXPECT_EQ(ReadFile(Cache() + "res/pack1.zip.txt"), "a1");
@@ -110,7 +111,7 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
   EXPECT_EQ(Update(), std::vector{Result(1903, "未获取大小包信息")});
 
   ServeInfo(Json::object());
-  EXPECT_EQ(Inform(), std::vector{Result(1802, "GET_GAME_ZIP_UPDATE_INFO_FAILED")});
+  EXPECT_EQ(Inform(), std::vector{Result(1802, "获取资源包信息失败")});
 
   ServeServers(Json::array());
   EXPECT_EQ(Inform(),
@@ -122,6 +123,12 @@ TEST_F(GameZipSDKTest, ReportsItsFailuresAndAnswerWithoutServers) {
 
   server.On("/info", StandIn::Reply{.body = "", .status = 503});
   EXPECT_THAT(Codes(Inform()), ElementsAre(1802));
+
+  // A package list without one readable line is no list.
+  Serve(kFolder + "list.settings", "<html><body>Not Found</body></html>\n");
+  ServeServers({server.Url("/c1")});
+  EXPECT_EQ(Inform(), std::vector{Result(1802, "list.setting 文件错误")});
+  EXPECT_EQ(Update(), std::vector{Result(1903, "解析文件异常")});
 }
 
 TEST_F(GameZipSDKTest, EachAnswerReplacesTheServers) {

@@ -13,6 +13,7 @@
 #include "base/digest.h"
 #include "base/json.h"
 #include "sdk/core/pexa_listener_handler.h"
+#include "sdk/core/pexa_localization_manager.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/core/result_listener.h"
 #include "sdk/update/assets_update_handler.h"
@@ -28,6 +29,8 @@ class UpdateTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     PexaSDKBridge::GetInstance();
+    // The game receives the texts of its language, not the keys.
+    PexaLocalizationManager::GetInstance();
     PexaListenerHandler::Instance().SetListener(game, false);
     handler.emplace();
   }

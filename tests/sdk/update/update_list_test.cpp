@@ -28,6 +28,37 @@ TEST_F(UpdateListTest, ReadsEachLayoutAndSkipsBadLines) {
               ElementsAre(Field(&ListEntry::name, "a")));
 }
 
+TEST_F(UpdateListTest, AListWithLinesButNoneReadableIsNoEmptyList) {
+  for (const std::string empty : {"", "\n", "\r\n\r\n", "\xEF\xBB\xBF"}) {
+    EXPECT_THAT(ParseList(empty, kMd5NameSize), ::testing::IsEmpty());
+  }
+  struct Case {
+    std::string text;
+    const ListLayout& layout;
+  };
+  for (const Case& test :
+       {Case{"<html>\n<body>Not Found</body>\n", kMd5NameSize}, Case{"x|m|a.txt|5\n", kMd5NameSize},
+        Case{"m|a.txt|5\n", kTaggedMd5NameSize},
+        Case{"x|m|a.txt|5k\nx|m|b.txt|\n", kTaggedMd5NameSize}}) {
+    SCOPED_TRACE(test.text);
+    EXPECT_THROW(ParseList(test.text, test.layout), UnreadableList);
+  }
+}
+
+TEST_F(UpdateListTest, EachPartOfAListedNameIsEscapedOnce) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a.txt", "/a.txt"},
+      {"ui/a b.png", "/ui/a%20b.png"},
+      {"x#1?v=2.txt", "/x%231%3fv%3d2.txt"},
+      {"lit%20.txt", "/lit%2520.txt"},
+      {"dir\\ü+.txt", "/dir/%c3%bc%2b.txt"},
+      {"a~(b)-c_d.e", "/a~(b)-c_d.e"},
+  };
+  for (const auto& [name, path] : cases) {
+    EXPECT_EQ(ListedNameUrl("http://cdn/v1", name), "http://cdn/v1" + path) << name;
+  }
+}
+
 TEST_F(UpdateListTest, TheLastLineOfANameWinsAtThePlaceOfTheFirst) {
   const std::vector<ListEntry> entries =
       LastOfEachName(ParseList("1|a|1\n2|b|2\n3|a|3\n", kMd5NameSize));
@@ -59,6 +90,16 @@ TEST_F(UpdateListTest, ANameThatLeavesTheFolderGivesNoBean) {
   ASSERT_TRUE(bean);
   EXPECT_EQ(bean->localPath, "/data/cache/a/b.txt");
   EXPECT_EQ(bean->retryCount, 3);
+  // A list whose every name leaves the folder names no file.
+  const std::vector<ListEntry> leaving = {{"m", "../x", 1}, {"m", "/etc/x", 1}};
+  EXPECT_THROW(ToBeans(leaving, nullptr, "/data/cache"), UnreadableList);
+  std::vector<ListEntry> mixed = leaving;
+  mixed.push_back({"m", "ok.txt", 1});
+  const std::vector<DownloadBean> beans =
+      ToBeans(mixed, [](std::string_view name) { return "u/" + std::string(name); }, "/data/cache");
+  ASSERT_EQ(beans.size(), 1U);
+  EXPECT_EQ(beans[0].url, "u/ok.txt");
+  EXPECT_THAT(ToBeans({}, nullptr, "/data/cache"), ::testing::IsEmpty());
 }
 
 TEST_F(UpdateListTest, VersionsCompareByComponentsWithMissingOnesLowest) {

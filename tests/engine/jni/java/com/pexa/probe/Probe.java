@@ -43,6 +43,18 @@ public class Probe {
     return first + "+" + second;
   }
 
+  public static String count(Integer number) {
+    return "number " + number;
+  }
+
+  public static String kind(Integer number) {
+    return "number";
+  }
+
+  public static String kind(String text) {
+    return "text " + text;
+  }
+
   public String greet(String whom) {
     count++;
     return name + " greets " + whom;
