@@ -112,6 +112,8 @@ int64_t SdkWebService::ExpiryOf(std::string_view loginToken) {
   const std::vector<std::string_view> parts = Split(loginToken, '.');
   if (parts.size() != 3) return 0;
   std::string middle(parts[1]);
+  std::ranges::replace(middle, '-', '+');
+  std::ranges::replace(middle, '_', '/');
   while (middle.size() % 4 != 0) middle += '=';
   try {
     const Bytes bytes = FromBase64(middle);
@@ -125,8 +127,11 @@ std::string SdkWebService::MakeLoginToken(int64_t expiry, std::string_view subje
   Json claims = Json::object();
   claims["exp"] = expiry;
   claims["sub"] = subject;
+  // The URL-safe alphabet without padding, as such tokens carry it.
   std::string middle = ToBase64(AsBytes(ToJsonText(claims)));
   while (!middle.empty() && middle.back() == '=') middle.pop_back();
+  std::ranges::replace(middle, '+', '-');
+  std::ranges::replace(middle, '/', '_');
   return "eyJhbGciOiJub25lIn0." + middle + "." + Md5Hex(middle).substr(0, 16);
 }
 

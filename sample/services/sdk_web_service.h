@@ -61,7 +61,8 @@ class SdkWebService {
 
   // The seconds-since-1970 expiry inside a token of the automatic login.
   static int64_t ExpiryOf(std::string_view loginToken);
-  // A token of three "."-separated parts whose middle part is the Base64 of {"exp": expiry}.
+  // A token of three "."-separated parts whose middle part is the URL-safe Base64 of
+  // {"exp": expiry, "sub": subject}, without padding.
   static std::string MakeLoginToken(int64_t expiry, std::string_view subject);
 
  private:

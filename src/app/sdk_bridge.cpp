@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/numbers.h"
 #include "base/raii.h"
+#include "base/secret_mask.h"
 #include "base/text.h"
 #include "core/framework_log.h"
 #include "engine/console.h"
@@ -19,7 +20,6 @@
 #include "sdk/core/pexa_codes.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/facade/pexa_sdk.h"
-#include "sdk/foundation/log.h"
 #include "sdk/ui/tool_sdk.h"
 
 namespace Pexa::App {
@@ -49,23 +49,6 @@ bool IsTrueText(const Json& object, std::string_view key) {
 
 std::optional<int32_t> Int32At(const Json& object, std::string_view key) {
   return TryParseNumber<int32_t>(TextAt(object, key));
-}
-
-// The query of the game-server login address carries the login ticket.
-std::string MaskLoginQuery(std::string text) {
-  constexpr std::string_view kKey = "game_login_url";
-  for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
-    const size_t query = text.find('?', at);
-    const size_t end = text.find_first_of("\"\\,}", at + kKey.size() + 3);
-    if (query == std::string::npos || (end != std::string::npos && query > end)) continue;
-    text.replace(query + 1, (end == std::string::npos ? text.size() : end) - query - 1, "***");
-  }
-  return text;
-}
-
-// A result's text as the log may show it.
-std::string Masked(std::string_view data) {
-  return MaskLoginQuery(PexaSpace::Log::MaskSecrets(data));
 }
 
 std::string_view CodeName(int32_t code) {
@@ -149,13 +132,13 @@ DeviceInfo& DeviceInfo::GetOrNewInstance() {
 
 std::string SDKListenerBridge::ToString(int32_t code, std::string_view data) {
   return fmt::format("<color=#CD9B1D>SDKListenerBridge.OnResult({0} : {1}</color>, {2})", code,
-                     CodeName(code), Masked(data));
+                     CodeName(code), MaskSecrets(data));
 }
 
 void SDKListenerBridge::OnResult(int32_t code, const std::string& data) {
   try {
     if (Log::IsWarning()) {
-      Log::Warning("SDKListenerBridge.OnResult code,data :", code, Masked(data));
+      Log::Warning("SDKListenerBridge.OnResult code,data :", code, data);
     }
     if (SDKProxy::OnResult(code, data)) return;
     if (LuaCallBack callback = mLuaSdkCallBack) callback(mLuaSdkManager, code, data);
@@ -273,7 +256,7 @@ std::optional<Callback> PopDict(int32_t code) {
 
 bool OnResult(int32_t code, const std::string& data) {
   if (Log::IsDebug(LOG_LEVEL)) {
-    Log::Debug(fmt::format("SDKProxy.OnResult, code = {0}, data = {1}", code, Masked(data)));
+    Log::Debug(fmt::format("SDKProxy.OnResult, code = {0}, data = {1}", code, data));
   }
   std::optional<Callback> callback = PopDict(code);
   if (!callback) return false;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/secret_mask.h"
+
 namespace Pexa::QuolvanCore {
 
 namespace {
@@ -29,7 +31,7 @@ namespace Detail {
 std::shared_ptr<LoggerUtility> Logger() { return Installed().load(); }
 
 void Dispatch(LoggerUtility& logger, Sink sink, std::string_view prefix, std::string body) {
-  body.insert(0, prefix);
+  body = MaskSecrets(body.insert(0, prefix));
   switch (sink) {
     case Sink::Debug:
       return logger.Debug(body);

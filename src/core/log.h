@@ -103,6 +103,7 @@ inline bool Gate(uint32_t bit) { return (static_cast<uint32_t>(Level.load()) & b
 // The installed sink, or null.
 std::shared_ptr<LoggerUtility> Logger();
 
+// Hands the line to the sink with its secrets hidden (base/secret_mask.h).
 void Dispatch(LoggerUtility& logger, Sink sink, std::string_view prefix, std::string body);
 
 template <class... Parts>

@@ -1,18 +1,21 @@
 #include "engine/console.h"
 
 #include <cstdio>
+#include <string>
 
 #include <fmt/format.h>
 
+#include "base/secret_mask.h"
 #include "engine/runtime.h"
 
 namespace Pexa::Engine::Console {
 
 void Write(ConsoleLevel level, std::string_view line) {
+  const std::string masked = MaskSecrets(line);
   if (IsRunning()) {
-    GetHost().WriteConsole(level, line);
+    GetHost().WriteConsole(level, masked);
   } else {
-    WriteToStandardError(level, line);
+    WriteToStandardError(level, masked);
   }
 }
 

@@ -1,5 +1,5 @@
-// The engine's console. Lines go to the host, or to standard error while no Runtime exists. Any
-// thread.
+// The engine's console. Lines go to the host, or to standard error while no Runtime exists, with
+// their secrets hidden (base/secret_mask.h). Any thread.
 #pragma once
 
 #include <exception>

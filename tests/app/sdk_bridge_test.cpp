@@ -156,6 +156,13 @@ TEST_F(SdkBridgeTest, LogLinesMaskTokensAndTheGameLoginQuery) {
   EXPECT_THAT(text, HasSubstr("Login_Suc_To_Game"));
   EXPECT_THAT(text, HasSubstr("http://g/login?***"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("secret")));
+
+  // The result's own log line, with a blank after the colon, and the same escaped in a string.
+  SDKListenerBridge bridge;
+  bridge.OnResult(1401, R"({"game_login_url": "ws://g/game?ticket=secret3"})");
+  bridge.OnResult(151, R"({"data":"{\"game_login_url\": \"ws://g/game?ticket=secret4\"}"})");
+  EXPECT_GE(host.Logged("ws://g/game?***"), 2);
+  EXPECT_EQ(host.Logged("secret"), 0);
 }
 
 TEST_F(SdkBridgeTest, TheSdkStartCompletesOnceExtraDataAndDeviceHaveAnswered) {

@@ -9,13 +9,20 @@
 
 namespace Pexa::PexaSpace {
 
-bool PexaSDKCache::IsChannelLogin() { return !IsBlank(channel_uid) && !IsBlank(pexa_uid); }
+bool PexaSDKCache::IsChannelLogin() {
+  return login_gate == LoginGate::Passed && !IsBlank(channel_uid) && !IsBlank(pexa_uid);
+}
 
-void PexaSDKCache::ClearUserInfoCache() {
-  pexa_uid.clear();
-  channel_uid.clear();
+void PexaSDKCache::ForgetGameServer() {
   server_id.clear();
   Product_List.clear();
+}
+
+void PexaSDKCache::ClearUserInfoCache() {
+  login_gate = LoginGate::None;
+  pexa_uid.clear();
+  channel_uid.clear();
+  ForgetGameServer();
   pexa_token.clear();
   first_server_id.clear();
   GameExtraData.clear();

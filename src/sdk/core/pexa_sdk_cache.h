@@ -40,12 +40,24 @@ inline std::string cps;
 inline std::string GameExtraData;  // the JSON text of the init answer's "extra"
 inline std::map<std::string, std::any, std::less<>> datas;
 
-// Both user ids have a character that is not white space.
+// Where the user of the cache stands with the real-name and anti-addiction gates that its login
+// answer switched on: None before any login answer and after a logout, Pending while the
+// real-name panel is open, Refused when a gate or a later step of the login refused it, Passed
+// once the game has been told of the login.
+enum class LoginGate { None, Pending, Refused, Passed };
+inline LoginGate login_gate = LoginGate::None;
+
+// Whether a user is logged in: its login passed the gates, and both user ids have a character that
+// is not white space. Every operation that needs a user asks this.
 bool IsChannelLogin();
 
-// Forgets the user: its ids, token, servers, goods and extra data, and the stored automatic-login
-// token. The channel id, the server list and the other values stay. Throws IoError when the token
-// cannot be deleted.
+// Forgets the game server of the last game-server login and the goods listed for it, which belong
+// to the user who chose them.
+void ForgetGameServer();
+
+// Forgets the user: its ids, token, gate, servers, goods and extra data, and the stored
+// automatic-login token. The channel id, the server list and the other values stay. Throws IoError
+// when the token cannot be deleted.
 void ClearUserInfoCache();
 
 // The "game_server_id" of the first server in the cached list whose "server_id" is this text; a

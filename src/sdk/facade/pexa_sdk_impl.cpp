@@ -149,7 +149,7 @@ void PexaSDKImpl::InitOperation() {
   const fs::path file =
       Engine::GetHost().Info().streaming_assets_folder / "pexa-operation-config.txt";
   PexaNetwork::Instance().DoGetLocalFileContent(
-      file.string(), [](const std::string& text) { PexaSDKCache::cps = text; });
+      file, [](const std::string& text) { PexaSDKCache::cps = text; });
 }
 
 void PexaSDKImpl::Init(bool isDebug, std::string initUrl) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,10 +38,23 @@ void Write(std::string_view text, LogType type);
 // stamp and no tag, whatever the level.
 void WriteObject(const Json& value, LogType type);
 
-// The text with the value of every secret replaced by "***": login tokens, passwords and the
-// identity card fields, as "key=value" in an address or a form and as a member of JSON text, also
-// of JSON text held in a string. Both writers above pass what they write through it.
+// The text with the value of every secret hidden, as the one masker of all loggers does it
+// (base/secret_mask.h), and with the keys of this thread's SecretScopes counted as secret too.
+// Both writers above pass what they write through it.
 std::string MaskSecrets(std::string_view text);
+
+// Counts more keys as secret in the lines that this thread writes while it lives, for a request
+// whose parameters are secret under names that are harmless elsewhere. Scopes nest.
+class SecretScope {
+ public:
+  explicit SecretScope(std::initializer_list<std::string_view> keys);
+  ~SecretScope();
+  SecretScope(const SecretScope&) = delete;
+  SecretScope& operator=(const SecretScope&) = delete;
+
+ private:
+  size_t count_;
+};
 
 template <class T>
 concept Text = std::convertible_to<const T&, std::string_view>;

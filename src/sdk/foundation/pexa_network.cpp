@@ -22,6 +22,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::string_view kUrlIsNull = "url is null";
 constexpr std::string_view kLoadingTitle = "加载中";
+constexpr std::string_view kNoWebAddress = "only http and https addresses are requested";
 
 // The six common parameters, in the order in which they are added.
 Pairs CommonParams(const std::string& timestamp) {
@@ -59,6 +60,7 @@ void PexaNetwork::DoGet(std::string_view url, OnSuc onSuc, OnError onError, bool
     HideLoading();
     return CallIfSet(onError, std::string(kUrlIsNull));
   }
+  if (!PexaUtils::IsWebAddress(url)) return Refuse(url, onError);
   try {
     if (showLoading) ShowLoading(kLoadingTitle, false);
     std::string full = addCommon ? AddCommonParam(std::string(url)) : std::string(url);
@@ -78,6 +80,7 @@ void PexaNetwork::DoPost(std::string_view url, Json& paramsDic, OnSuc onSuc, OnE
     HideLoading();
     return CallIfSet(onError, std::string(kUrlIsNull));
   }
+  if (!PexaUtils::IsWebAddress(url)) return Refuse(url, onError);
   try {
     if (showLoading) ShowLoading(kLoadingTitle, false);
     if (addCommon) AddCommonParam(paramsDic);
@@ -91,15 +94,10 @@ void PexaNetwork::DoPost(std::string_view url, Json& paramsDic, OnSuc onSuc, OnE
 
 Engine::Task PexaNetwork::Get(std::string url, OnSuc onSuc, OnError onError) {
   Log::i(url);
-  std::optional<Engine::WebRequest> web;
-  if (std::optional<fs::path> file = PexaUtils::OwnLocalFile(url)) {
-    web.emplace(Engine::WebRequest::LocalFile{std::move(*file)});
-  } else {
-    Engine::HttpRequest request{.url = std::move(url), .timeout = timeout};
-    AddCommonHeaders(request);
-    web.emplace(std::move(request));
-  }
-  const Engine::WebResponse response = co_await *web;
+  Engine::HttpRequest request{.url = std::move(url), .timeout = timeout};
+  AddCommonHeaders(request);
+  Engine::WebRequest web(std::move(request));
+  const Engine::WebResponse response = co_await web;
   Complete(response, onSuc, onError);
 }
 
@@ -125,6 +123,12 @@ void PexaNetwork::Complete(const Engine::WebResponse& response, const OnSuc& onS
     HideLoading();
     CallIfSet(onSuc, response.body);
   }
+}
+
+void PexaNetwork::Refuse(std::string_view url, const OnError& onError) {
+  Log::e("not an http or https address: {}", url);
+  HideLoading();
+  CallIfSet(onError, std::string(kNoWebAddress));
 }
 
 void PexaNetwork::ShowLoading(std::string_view /*title*/, bool /*mask*/) {

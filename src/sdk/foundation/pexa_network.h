@@ -1,7 +1,10 @@
 // The SDK's HTTP component: the signed GET and form POST of its web services, with the common
 // identity parameters, the identity headers and the loading view; JSON posts, single-file
-// downloads, uploads and local reads, which carry no common parameter, no signature and no time
-// limit but give up after 60 seconds in which no byte moves. Every operation is called on the
+// downloads and uploads, which carry no common parameter, no signature and no time limit but give
+// up after 60 seconds in which no byte moves; and reads of the SDK's own local files. Every
+// request takes an http or https address only, whoever gave it: anything else, a file address or
+// a path among them, goes to onError without a request. Files are read only by the local reads,
+// which take a path and never an address. Every operation is called on the
 // main thread, and every callback runs there, in a later frame. A request ends with exactly one
 // of its two callbacks; an absent callback is skipped. When the component is destroyed, its
 // requests stop without a callback.
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/files.h"
 #include "base/json.h"
 #include "engine/http.h"
 #include "engine/task.h"
@@ -44,7 +48,7 @@ class PexaNetwork : public PexaSingleUI<PexaNetwork> {
   // showLoading the loading view shows until the request ends; with addCommon the common
   // parameters that the query lacks and the signature are appended. Any answer with a status below
   // 400 goes to onSuc as it stands; a failed transfer, 30 seconds without an answer and a status
-  // of 400 or more go to onError. A path in the streaming-assets or the data folder is read.
+  // of 400 or more go to onError.
   void DoGet(std::string_view url, OnSuc onSuc, OnError onError, bool showLoading, bool addCommon);
 
   // POSTs the map's entries as a form, answering as DoGet does. With addCommon the common
@@ -95,11 +99,13 @@ class PexaNetwork : public PexaSingleUI<PexaNetwork> {
   void UploadFileBytes(std::string_view url, Bytes fileBytes, OnSuc onSuc, OnError onError);
   Engine::Task UploadBytes(std::string url, Bytes fileBytes, OnSuc onSuc, OnError onError);
 
-  // Reads a file that the SDK's own code names in the streaming-assets or the data folder, or
-  // else GETs the address, and hands over the text URL-escaped; a failed read hands over the
-  // empty text.
-  void DoGetLocalFileContent(std::string filePath, OnSuc onSuc);
-  Engine::Task GetLocalFileContent(std::string filePath, OnSuc onSuc);
+  // Reads a file that the SDK's own code names, such as one packaged with the app, and hands over
+  // its text; a file that cannot be read goes to onError.
+  void DoReadLocalFile(fs::path path, OnSuc onSuc, OnError onError);
+  Engine::Task ReadLocalFile(fs::path path, OnSuc onSuc, OnError onError);
+
+  // The same, handing over the text URL-escaped; a file that cannot be read gives the empty text.
+  void DoGetLocalFileContent(fs::path filePath, OnSuc onSuc);
 
   // Starts a multi-file download, and at once reports its progress as (0, total size, 0, file
   // count, 0). While another is registered it logs an error, refuses the task and returns false:
@@ -117,6 +123,9 @@ class PexaNetwork : public PexaSingleUI<PexaNetwork> {
 
  private:
   void Complete(const Engine::WebResponse& response, const OnSuc& onSuc, const OnError& onError);
+
+  // An address that is not http or https: an error line and onError, without a request.
+  void Refuse(std::string_view url, const OnError& onError);
 
   // Starts a task of a transfer; a failure to start goes to the console and to onError.
   void Start(const std::function<Engine::Task()>& make, const OnError& onError);

@@ -35,7 +35,7 @@ PexaNetworkBean PexaNetworkBean::Parse(std::string_view result) {
     return Read(result);
   } catch (const std::exception& error) {
     Log::e(error.what());
-    return {.Status = 0, .Msg = "数据解析错误", .Data = Json::object()};
+    return {.Status = 0, .Msg = std::string(kUnreadable), .Data = Json::object()};
   }
 }
 

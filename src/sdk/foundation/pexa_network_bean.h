@@ -13,9 +13,12 @@ namespace Pexa::PexaSpace {
 
 class PexaNetworkBean {
  public:
+  // The message of an answer that cannot be read, which the game is shown.
+  static constexpr std::string_view kUnreadable = "数据解析错误";
+
   // Never throws. Text that is not a JSON object, lacks "status", "msg" or "data", or whose
   // status is null or no 32-bit integer, is logged as an error and gives status 0, the message
-  // "数据解析错误" and an empty data map. The status may be a number or its text.
+  // kUnreadable and an empty data map. The status may be a number or its text.
   static PexaNetworkBean Parse(std::string_view result);
 
   bool IsSuccess() const { return Status == 1; }

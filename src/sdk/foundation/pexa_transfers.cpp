@@ -46,6 +46,7 @@ void PexaNetwork::DoPostJson(std::string_view url, const Json& headerDict, std::
     HideLoading();
     return CallIfSet(onError, std::string(kUrlIsNull));
   }
+  if (!PexaUtils::IsWebAddress(url)) return Refuse(url, onError);
   Start([&] { return PostJson(std::string(url), headerDict, std::move(jsonData), onSuc, onError); },
         onError);
 }
@@ -74,6 +75,7 @@ void PexaNetwork::DoDownload(std::string_view url, std::string path, OnProgress 
     HideLoading();
     return CallIfSet(onError, std::string(kUrlIsNull));
   }
+  if (!PexaUtils::IsWebAddress(url)) return Refuse(url, onError);
   Log::i(url);
   Start([&] { return Download(std::string(url), std::move(path), onProgress, onSuc, onError); },
         onError);
@@ -113,6 +115,7 @@ void PexaNetwork::UploadFile(std::string_view url, const std::string& filepath, 
 
 void PexaNetwork::UploadFileBytes(std::string_view url, Bytes fileBytes, OnSuc onSuc,
                                   OnError onError) {
+  if (!PexaUtils::IsWebAddress(url)) return Refuse(url, onError);
   Start([&] { return UploadBytes(std::string(url), std::move(fileBytes), onSuc, onError); },
         onError);
 }
@@ -132,21 +135,29 @@ Engine::Task PexaNetwork::UploadBytes(std::string url, Bytes fileBytes, OnSuc on
   }
 }
 
-void PexaNetwork::DoGetLocalFileContent(std::string filePath, OnSuc onSuc) {
-  Start([&] { return GetLocalFileContent(std::move(filePath), std::move(onSuc)); }, nullptr);
+void PexaNetwork::DoReadLocalFile(fs::path path, OnSuc onSuc, OnError onError) {
+  Start([&] { return ReadLocalFile(std::move(path), std::move(onSuc), onError); }, onError);
 }
 
-Engine::Task PexaNetwork::GetLocalFileContent(std::string filePath, OnSuc onSuc) {
-  std::optional<Engine::WebRequest> web;
-  if (std::optional<fs::path> file = PexaUtils::OwnLocalFile(filePath)) {
-    web.emplace(Engine::WebRequest::LocalFile{std::move(*file)});
+Engine::Task PexaNetwork::ReadLocalFile(fs::path path, OnSuc onSuc, OnError onError) {
+  Engine::WebRequest web(Engine::WebRequest::LocalFile{path});
+  const Engine::WebResponse response = co_await web;
+  if (!response.Succeeded()) {
+    Log::i("local read of {} failed: {}", path.string(), response.error);
+    CallIfSet(onError, response.error);
   } else {
-    web.emplace(Request(filePath));
+    CallIfSet(onSuc, response.body);
   }
-  const Engine::WebResponse response = co_await *web;
-  const std::string text = PexaUtils::UrlEncode(response.body);
-  Log::i("get {} content:{}", filePath, text);
-  CallIfSet(onSuc, text);
+}
+
+void PexaNetwork::DoGetLocalFileContent(fs::path filePath, OnSuc onSuc) {
+  const std::string name = filePath.string();
+  const auto deliver = [name, onSuc](const std::string& content) {
+    const std::string text = PexaUtils::UrlEncode(content);
+    Log::i("get {} content:{}", name, text);
+    CallIfSet(onSuc, text);
+  };
+  DoReadLocalFile(std::move(filePath), deliver, [deliver](const std::string&) { deliver({}); });
 }
 
 }  // namespace Pexa::PexaSpace

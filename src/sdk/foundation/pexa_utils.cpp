@@ -70,12 +70,6 @@ std::optional<std::string> InvalidPart(const Json& value) {
   return part + "    。";
 }
 
-bool IsInside(const fs::path& path, const fs::path& folder) {
-  if (folder.empty()) return false;
-  const fs::path relative = path.lexically_relative(folder.lexically_normal());
-  return !relative.empty() && *relative.begin() != ".." && relative != ".";
-}
-
 }  // namespace
 
 bool PrintLogOnNative(Log::LogType logType, std::string_view tag, std::string_view content) {
@@ -116,7 +110,10 @@ std::string GetSHA1(const std::string& s) {
 
 std::string Base64Decode(std::optional<std::string_view> value) {
   if (IsNull(value)) return {};
+  // Tokens usually carry the URL-safe alphabet, which differs in two characters.
   std::string padded(*value);
+  std::ranges::replace(padded, '-', '+');
+  std::ranges::replace(padded, '_', '/');
   padded.resize((padded.size() + 3) / 4 * 4, '=');
   try {
     return ToValidUtf8(AsText(FromBase64(padded)));
@@ -197,16 +194,11 @@ bool IsInvalid(std::string_view methodName, int32_t callbackCode, std::string_vi
   }
 }
 
-std::optional<fs::path> OwnLocalFile(std::string_view url) {
-  if (!Engine::IsRunning()) return std::nullopt;
-  if (url.starts_with("file://")) url.remove_prefix(7);
-  const fs::path path = fs::path(url).lexically_normal();
-  if (!path.is_absolute()) return std::nullopt;
-  const Engine::HostInfo& info = Engine::GetHost().Info();
-  if (IsInside(path, info.streaming_assets_folder) || IsInside(path, info.persistent_data_folder)) {
-    return path;
-  }
-  return std::nullopt;
+bool IsWebAddress(std::string_view url) {
+  const auto starts = [url](std::string_view scheme) {
+    return url.size() > scheme.size() && EqualsIgnoreCase(url.substr(0, scheme.size()), scheme);
+  };
+  return starts("http://") || starts("https://");
 }
 
 bool IsPureMiniGame(const std::function<void()>& yes, const std::function<void()>& no) {

@@ -36,8 +36,9 @@ std::string GetMD5HashFromFile(const std::string& fileName, bool toUpper);
 // console line, when it cannot be read.
 std::string GetSHA1(const std::string& s);
 
-// Standard Base64, padded with "=" to a multiple of 4, read as UTF-8. The empty text for none, for
-// the empty text and, after a console error, for text that is not Base64.
+// Base64 in the standard or the URL-safe alphabet ("-" and "_" for "+" and "/"), padded with "="
+// to a multiple of 4, read as UTF-8. The empty text for none, for the empty text and, after a
+// console error, for text that is not Base64.
 std::string Base64Decode(std::optional<std::string_view> value);
 
 // Absent or empty.
@@ -85,10 +86,10 @@ void checkNotNullParameter(const Value& value, std::string_view paramName = {}) 
 bool IsInvalid(std::string_view methodName, int32_t callbackCode, std::string_view paramName,
                const Json& paramValue);
 
-// A path in the streaming-assets folder or the persistent data folder, plain or after "file://",
-// as the SDK's own code hands it to a request; none for anything else, and while no engine runs.
-// Looks at the text only.
-std::optional<fs::path> OwnLocalFile(std::string_view url);
+// Whether the address is one that the SDK's web requests take: http or https, in any letter case.
+// Files are read only by the explicit local reads of the HTTP component, never through an
+// address, which may come from a server.
+bool IsWebAddress(std::string_view url);
 
 // Whether this is a pure mini-game, without the native side. Runs `yes` in one, `no` otherwise,
 // when given. Main thread.

@@ -11,6 +11,8 @@
 
 #include "base/json.h"
 #include "sdk/core/pexa_records.h"
+#include "sdk/foundation/pexa_network_bean.h"
+#include "sdk/services/service_call.h"
 
 namespace Pexa::PexaSpace {
 
@@ -76,7 +78,7 @@ class DataSDK final : public IData {
   const Json& backResult() const { return state->backResult; }
 
  private:
-  // What the answers write, shared with the requests under way so that they may outlive this.
+  // What the answers write.
   struct State {
     bool needGetRoleInfo = false;
     std::string server_list;
@@ -87,11 +89,14 @@ class DataSDK final : public IData {
   };
 
   // Fills the server list from a successful answer; answers whether the roles are to follow.
-  static bool OnServerListSuc(State& state, const std::string& result);
-  static void GetUserInfo(const std::shared_ptr<State>& state);
-  static void OnGetUserInfoSuc(State& state, const std::string& result);
+  // Throws FormatError for a success without data.
+  static bool OnServerListSuc(State& state, const PexaNetworkBean& bean);
+  void GetUserInfo();
+  static void OnGetUserInfoSuc(State& state, const PexaNetworkBean& bean, const std::string& text);
 
-  std::shared_ptr<State> state;
+  std::unique_ptr<State> state;
+  // The requests under way answer only while this lives.
+  LifeToken life_;
 };
 
 }  // namespace Pexa::PexaSpace

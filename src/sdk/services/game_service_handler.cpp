@@ -13,7 +13,6 @@
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_utils.h"
 #include "sdk/foundation/request_sign.h"
-#include "sdk/services/user_auth_handler.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -21,13 +20,6 @@ namespace {
 namespace Code = PexaSDKCode;
 
 constexpr std::string_view kNoServerList = "Please get serverList first";
-
-// A login that waits for the real-name panel, or that a gate refused, is no login yet.
-bool LoggedIn() {
-  const LoginGateState gate = UserAuthHandler::GateState();
-  return PexaSDKCache::IsChannelLogin() && gate != LoginGateState::Pending &&
-         gate != LoginGateState::Refused;
-}
 
 // The query to append to an address: after "?" when it has none, after "&" when its query
 // does not already end in a separator.
@@ -65,7 +57,7 @@ InterceptResult GameServiceHandler::GameServiceInterceptor(int32_t code, const s
 }
 
 void GameServiceHandler::LoginServer(const std::string& serverId) {
-  if (!LoggedIn()) {
+  if (!PexaSDKCache::IsChannelLogin()) {
     Log::w("登录服务器失败，未进行渠道登录");
     return Report(Code::Login_Game_Server_Fail, "NEED_LOGIN");
   }
@@ -188,12 +180,16 @@ void GameServiceHandler::GetGameNotices(const std::string& langCode) {
            },
        .onError = [](const std::string& error) { Report(Code::Get_Game_Notices_Fail, error); },
        .onBroken =
-           [](const std::exception& error) { Report(Code::Get_Game_Notices_Fail, error.what()); },
+           [](const std::exception& error) {
+             Log::e(std::string("notice answer unusable: ") + error.what());
+             Report(Code::Get_Game_Notices_Fail, std::string(PexaNetworkBean::kUnreadable));
+           },
        .owner = life_.Watch()});
 }
 
 void GameServiceHandler::ReportRoleInfo(const PexaRoleInfo& roleInfo) {
   if (!RoleServiceTakes(roleInfo.ReportType)) return;
+  if (!PexaSDKCache::IsChannelLogin()) return Log::w("role report without a login: not sent");
   const OptionalText channelId = _channel ? _channel->GetChannelId() : std::nullopt;
   Json params = Json::object();
   params["channel_id"] = channelId.value_or("");
@@ -226,6 +222,7 @@ void GameServiceHandler::ReportRecentLoginServer(const std::string& serverId) {
 }
 
 void GameServiceHandler::ReportRecent(const std::string& serverId) {
+  if (!PexaSDKCache::IsChannelLogin()) return Report(Code::Report_Recent_Server_Fail, "NEED_LOGIN");
   if (PexaSDKCache::server_list.empty()) {
     Log::w("serverListStr is null");
     return Report(Code::Report_Recent_Server_Fail, std::string(kNoServerList));

@@ -77,7 +77,7 @@ void PaymentHandler::GetProductList(const std::string& langCode,
        .onBroken =
            [](const std::exception& error) {
              Log::e(std::string("goods answer unusable: ") + error.what());
-             Report(Code::Get_Product_List_Fail, error.what());
+             Report(Code::Get_Product_List_Fail, std::string(PexaNetworkBean::kUnreadable));
            },
        .owner = life_.Watch()});
 }
@@ -104,6 +104,7 @@ Json PaymentHandler::MergeStoreData(const Json& goods, const Json& storeData) {
 void PaymentHandler::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
   PexaUtils::checkNotNullParameter(payInfo, "payInfo");
   if (!_channel) return;
+  if (!PexaSDKCache::IsChannelLogin()) return Report(Code::Pay_Fail, "NEED_LOGIN");
   const Json goods = ParseJson(PexaSDKCache::Product_List);
   if (!payInfo->Id || IsBlank(*payInfo->Id)) {
     Log::e("支付失败，商品id不存在1");
@@ -117,8 +118,6 @@ void PaymentHandler::Pay(std::shared_ptr<PexaPayInfo> payInfo) {
     Engine::Console::Log("payInfo.Id=" + *payInfo->Id);
     return Report(Code::Pay_Fail, "PRODUCT_INVALID");
   }
-  pexaPayInfo = payInfo;
-  productDic = *entry;
   payInfo->Price = IntegerOf(*entry, "price");
   payInfo->ProductId = TextOf(Required(*entry, "product_id"));
   payInfo->ProductName = TextOf(Required(*entry, "name"));
@@ -190,7 +189,7 @@ InterceptResult PaymentHandler::PaymentInterceptor(int32_t code, const std::stri
     Report(Code::Get_Product_List_Suc, ToJsonText(ProductListText(merged)));
   } catch (const std::exception& error) {
     Log::e(std::string("store data unusable: ") + error.what());
-    Report(Code::Get_Product_List_Fail, error.what());
+    Report(Code::Get_Product_List_Fail, std::string(PexaNetworkBean::kUnreadable));
   }
   return {false, code, text};
 }

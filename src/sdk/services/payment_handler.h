@@ -23,10 +23,12 @@ namespace Pexa::PexaSpace {
 class IPayment {
  public:
   virtual ~IPayment() = default;
-  // 1501 or 1502 later; "currency" is sent only when a currency is given.
+  // 1501 or 1502 later; "currency" is sent only when a currency is given. Without a logged-in
+  // user or a game server, 1502 "NEED_LOGIN" at once.
   virtual void GetProductList(const std::string& langCode,
                               const std::optional<std::string>& currencyCode) = 0;
-  // Pays for the goods entry whose "id" is payInfo's Id; 121 or 122 later. Fills the record's
+  // Pays for the goods entry whose "id" is payInfo's Id; 121 or 122 later, and 122 "NEED_LOGIN"
+  // at once without a logged-in user, whom the channel is not asked to pay. Fills the record's
   // price, product and currency from the entry. Throws when no goods list was fetched, when the
   // entry lacks a value it needs, when the record has no role, and when the channel gives no
   // parameters; no order is created then.
@@ -55,8 +57,6 @@ class PaymentHandler : public IPayment {
   InterceptResult PaymentInterceptor(int32_t code, const std::string& text);
 
   std::shared_ptr<IChannel> _channel;
-  std::shared_ptr<PexaPayInfo> pexaPayInfo;  // the latest payment
-  Json productDic;                           // its goods entry
   Interceptor interceptor_;
   LifeToken life_;
 };

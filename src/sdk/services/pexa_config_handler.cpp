@@ -13,6 +13,7 @@
 #include "sdk/foundation/device_helpers.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/record_store.h"
+#include "sdk/update/update_info.h"
 
 namespace Pexa::PexaSpace {
 namespace {
@@ -40,9 +41,11 @@ InterceptResult PexaConfigHandler::ConfigInterceptor(int32_t code, const std::st
 }
 
 Json PexaConfigHandler::GetUserInfo() {
+  // A user whose gates are pending or refused is nobody yet.
+  const bool loggedIn = PexaSDKCache::IsChannelLogin();
   Json info = Json::object();
-  info["pexa_uid"] = PexaSDKCache::pexa_uid;
-  info["channel_uid"] = PexaSDKCache::channel_uid;
+  info["pexa_uid"] = loggedIn ? PexaSDKCache::pexa_uid : "";
+  info["channel_uid"] = loggedIn ? PexaSDKCache::channel_uid : "";
   return info;
 }
 
@@ -69,7 +72,7 @@ Json PexaConfigHandler::CollectAppInfo() {
   info["app_name"] = host.app_name;
   info["app_version"] = host.app_version;
   info["app_hot_update_version"] =
-      PexaPrefs::Instance().GetString("pexa-local-hot-version", "").value_or("");
+      PexaPrefs::Instance().GetString(kLocalHotVersionKey, "").value_or("");
   info["channel_id"] = PexaSDKCache::channel_id;
   info["carrier_type"] = device_->GetCarrierType();
   info["network_type"] = device_->GetNetworkType();

@@ -137,6 +137,8 @@ void PexaRealName::Send(const std::string& url, Json params, Handler onAnswer, H
       if (PexaRealName* live = panel.Get()) handler(*live, text);
     };
   };
+  // The user's name is a secret of this request only; elsewhere "name" names files and goods.
+  const Log::SecretScope secret({"name"});
   PexaNetwork::Instance().DoGet(PexaUtils::GetRequestURL(url, params), deliver(onAnswer),
                                 deliver(onError), true, false);
 }

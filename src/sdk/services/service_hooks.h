@@ -33,7 +33,9 @@ struct RealNameCallbacks {
   std::function<void()> realNameClose;
 };
 
-// Opens the real-name panel, which answers through the callbacks.
+// Opens the real-name panel, which answers through the callbacks; throws when it cannot open.
 using ShowRealName = std::function<void(RealNameCallbacks callbacks)>;
+// Closes the real-name panel, if it is open.
+using CloseRealName = std::function<void()>;
 
 }  // namespace Pexa::PexaSpace

@@ -51,6 +51,7 @@ UserAuthHandler::UserAuthHandler(std::shared_ptr<IChannel> channel, Hooks hooks)
         return UserAuthInterceptor(code, text);
       }) {
   if (!hooks_.showRealName) hooks_.showRealName = ShowPanel;
+  if (!hooks_.closeRealName) hooks_.closeRealName = &PexaRealName::remove;
   PexaListenerHandler::Instance().SetInterceptor(
       interceptor_,
       {Code::Login_Suc, Code::Switch_Account_Suc, Code::Login_Suc_To_Game, Code::Logout_Suc,
@@ -185,7 +186,7 @@ void UserAuthHandler::OnChannelLoginSuc(const PexaNetworkBean& bean, Origin orig
   } catch (const std::exception& error) {
     Log::e("login answer unusable: {}", error.what());
     if (origin == Origin::Automatic) {
-      if (gateState == LoginGateState::Pending) gateState = LoginGateState::Refused;
+      RefuseGate();
       return DropTokenAndLoginNormal("自动登录失败2，将尝试常规登录。");
     }
     return Refuse(Inner::Login_Three_Fail, "LOGIN_FAIL");
@@ -199,7 +200,10 @@ Json UserAuthHandler::ReadLoginAnswer(const PexaNetworkBean& bean) {
   const std::string uid = TextOf(Required(data, "pexa_uid"));
   const std::string channelUid = TextOf(Required(data, "channel_uid"));
   const std::string token = TextOf(Required(data, "pexa_token"));
-  gateState = LoginGateState::Pending;
+  // The user is not logged in until the gates are passed; another user does not inherit the game
+  // server and the goods of the one before.
+  PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Pending;
+  if (uid != PexaSDKCache::pexa_uid) PexaSDKCache::ForgetGameServer();
   PexaSDKCache::gid = gid;
   PexaSDKCache::pexa_uid = uid;
   PexaSDKCache::channel_uid = channelUid;
@@ -297,14 +301,35 @@ void UserAuthHandler::DealFCM(const Json& data, const GateInfo& gates,
   } else {
     Log::i("防沉迷系统未开启");
   }
-  gateState = LoginGateState::Passed;
+  PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Passed;
   Report(Code::Login_Suc_To_Game, ToJsonText(data));
 }
 
 void UserAuthHandler::OpenRealNamePanel() {
   Report(Inner::Real_Name_Start, "");
-  // The panel's answers count once: after a verdict, later ones are dropped.
+  // The panel's answers count once: after a verdict, later ones are dropped, and so are those of
+  // a panel that an earlier login opened.
+  if (realNameOpen_) *realNameOpen_ = false;
   auto open = std::make_shared<bool>(true);
+  realNameOpen_ = open;
+  try {
+    ShowRealNamePanel(open);
+  } catch (const std::exception& error) {
+    Log::e("the real-name panel cannot open: {}", error.what());
+    *open = false;
+    realNameOpen_.reset();
+    Refuse(Inner::Login_Block_With_FCM, "REAL_NAME_FAIL");
+  }
+}
+
+void UserAuthHandler::CloseRealNamePanel() {
+  if (!realNameOpen_) return;
+  const bool open = std::exchange(*realNameOpen_, false);
+  realNameOpen_.reset();
+  if (open) hooks_.closeRealName();
+}
+
+void UserAuthHandler::ShowRealNamePanel(const std::shared_ptr<bool>& open) {
   hooks_.showRealName(
       RealNameCallbacks{.realNameSuc = life_.Bind([this, open](int32_t, const std::string&) {
                           if (!std::exchange(*open, false)) return;
@@ -332,13 +357,20 @@ void UserAuthHandler::OnChannelLoginFail(const std::string& msg) {
   Log::i("OnLoginError in ChannelSDK,errorMsg=" + msg);
 }
 
+void UserAuthHandler::RefuseGate() {
+  if (PexaSDKCache::login_gate == PexaSDKCache::LoginGate::Pending) {
+    PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Refused;
+  }
+}
+
 void UserAuthHandler::Refuse(int32_t code, const std::string& text) {
-  if (gateState == LoginGateState::Pending) gateState = LoginGateState::Refused;
+  RefuseGate();
   Report(code, text);
 }
 
 void UserAuthHandler::UnbindCharacter(std::string_view serverId, std::string_view roleId,
                                       std::string_view serverPath) {
+  if (!PexaSDKCache::IsChannelLogin()) return Report(Code::Unbind_Char_Fail, "NEED_LOGIN");
   Json params = Json::object();
   params["server_id"] = serverId;
   params["role_id"] = roleId;
@@ -367,8 +399,14 @@ bool UserAuthHandler::SwitchLogin() { return _iChannel && _iChannel->SwitchLogin
 InterceptResult UserAuthHandler::UserAuthInterceptor(int32_t code, const std::string& text) {
   try {
     switch (code) {
-      case Code::Login_Suc:
       case Code::Switch_Account_Suc:
+        // The channel has another user now: the one before is logged out of the SDK.
+        CloseRealNamePanel();
+        PexaSDKCache::login_gate = PexaSDKCache::LoginGate::None;
+        PexaSDKCache::ForgetGameServer();
+        GetPexaSDKUidAndToken(text);
+        return {false, code, text};
+      case Code::Login_Suc:
         GetPexaSDKUidAndToken(text);
         return {false, code, text};
       case Code::Login_Suc_To_Game:
@@ -386,11 +424,11 @@ InterceptResult UserAuthHandler::UserAuthInterceptor(int32_t code, const std::st
       case Inner::Login_Block_With_FCM:
         return {true, Code::Login_Fail, text};
       case Code::Logout_Suc:
+        CloseRealNamePanel();
         PexaSDKCache::ClearUserInfoCache();
         DeleteStoredToken();
         cacheLoginData.reset();
         cacheLoginToken.clear();
-        gateState = LoginGateState::None;
         return {true, code, text};
       default:
         return {true, code, text};

@@ -37,15 +37,12 @@ class IUserAuth {
   virtual bool SwitchLogin() = 0;
 };
 
-// Where the user in the login-state cache stands with the gates: the game-server login needs a
-// passed one.
-enum class LoginGateState { None, Pending, Refused, Passed };
-
 class UserAuthHandler : public IUserAuth {
  public:
   struct Hooks {
-    // Opens the real-name panel; without it the SDK's own panel opens.
+    // Open and close the real-name panel; without them the SDK's own panel opens and closes.
     ShowRealName showRealName;
+    CloseRealName closeRealName;
     // Starts the login again through the implementation's serial executor; without it the
     // handler's own LoginChannel runs.
     std::function<void()> loginChannel;
@@ -62,9 +59,6 @@ class UserAuthHandler : public IUserAuth {
                        std::string_view serverPath) override;
   bool Logout() override;
   bool SwitchLogin() override;
-
-  // Of the latest login answer that wrote the login-state cache.
-  static LoginGateState GateState() { return gateState; }
 
   // The seconds before its expiry within which a stored token is no longer used.
   static constexpr int64_t kTokenMargin = 300;
@@ -103,7 +97,12 @@ class UserAuthHandler : public IUserAuth {
   void CheckRealName(const Json& data, const GateInfo& gates, const PexaNetworkBean& bean);
   void DealFCM(const Json& data, const GateInfo& gates, const PexaNetworkBean& bean);
   void OpenRealNamePanel();
+  void ShowRealNamePanel(const std::shared_ptr<bool>& open);
+  // Closes the panel of a login that no longer waits for it; its answers no longer count.
+  void CloseRealNamePanel();
   void OnRealNameSuc();
+  // A login whose gates were pending ends refused.
+  static void RefuseGate();
   void Refuse(int32_t code, const std::string& text);
   InterceptResult UserAuthInterceptor(int32_t code, const std::string& text);
 
@@ -111,10 +110,10 @@ class UserAuthHandler : public IUserAuth {
   Hooks hooks_;
   std::optional<std::string> cacheLoginData;
   std::string cacheLoginToken;
+  // Whether the answers of the open real-name panel still count; none while no panel is open.
+  std::shared_ptr<bool> realNameOpen_;
   Interceptor interceptor_;
   LifeToken life_;
-
-  static inline LoginGateState gateState = LoginGateState::None;
 };
 
 }  // namespace Pexa::PexaSpace

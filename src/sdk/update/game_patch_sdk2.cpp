@@ -277,7 +277,7 @@ void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
     Log::i("downloadBeans:{}", beans.size());
     getFinish(std::move(beans));
   };
-  PexaNetwork::Instance().DoGet(
+  PexaNetwork::Instance().DoReadLocalFile(
       GetPackageListPath(),
       [select](const std::string& text) {
         // A packaged list that cannot be read only means that more is fetched.
@@ -296,8 +296,7 @@ void GetNeedDownloadPatch(PatchCallBack getFinish, OnListFail onFail) {
         Log::i("localAllBeans err");
         select({});
         Log::e(error);
-      },
-      false, false);
+      });
 }
 
 std::vector<DownloadBean> GetDownloadBeans(const std::vector<DownloadBean>& listed,

@@ -10,12 +10,25 @@ using ::testing::HasSubstr;
 using ::testing::Optional;
 using PexaSDKCacheTest = Testing::EngineTest;
 
-TEST_F(PexaSDKCacheTest, ALoginNeedsBothIdsAndClearingForgetsTheUserAndTheToken) {
+TEST_F(PexaSDKCacheTest, ALoginNeedsBothIdsAndPassedGatesAndClearingForgetsTheUserAndTheToken) {
+  using enum PexaSDKCache::LoginGate;
   EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
+  PexaSDKCache::login_gate = Passed;
   PexaSDKCache::pexa_uid = "u1";
   PexaSDKCache::channel_uid = " \t";
   EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
   PexaSDKCache::channel_uid = "c1";
+  EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
+  for (const PexaSDKCache::LoginGate gate : {None, Pending, Refused}) {
+    PexaSDKCache::login_gate = gate;
+    EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
+  }
+  PexaSDKCache::login_gate = Passed;
+  PexaSDKCache::server_id = "s1";
+  PexaSDKCache::Product_List = "[]";
+  PexaSDKCache::ForgetGameServer();
+  EXPECT_EQ(PexaSDKCache::server_id, "");
+  EXPECT_EQ(PexaSDKCache::Product_List, "");
   EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
 
   PexaSDKCache::channel_id = "201";
@@ -27,6 +40,7 @@ TEST_F(PexaSDKCacheTest, ALoginNeedsBothIdsAndClearingForgetsTheUserAndTheToken)
   PexaSDKCache::ClearUserInfoCache();
 
   EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
+  EXPECT_EQ(PexaSDKCache::login_gate, None);
   EXPECT_FALSE(PexaPrefs::Instance().HasKey("auto_login_token"));
   EXPECT_EQ(PexaSDKCache::roleInfo, nullptr);
   EXPECT_EQ(PexaSDKCache::GameExtraData, "");

@@ -20,7 +20,8 @@ constexpr std::string_view kAppKey = "NativeAppKey";
 class AndroidRoadTest : public Road<AndroidTest> {
  protected:
   AndroidRoadTest()
-      : Road(std::string(kAppKey), std::vector<std::string>{PEXA_PLAYER_JAR, PEXA_NATIVE_SDK_JAR}) {
+      : Road(std::string(kAppKey),
+             std::vector<std::string>{PEXA_PLAYER_JAR, PEXA_NATIVE_SDK_JAR, PEXA_ANDROID_LOG_JAR}) {
     Answer("getChannelId", "201");
     Answer("getPexaCenterDomain", web.Url() + "//");
     Answer("getPexaRoleDomain", web.Url());
@@ -31,6 +32,15 @@ class AndroidRoadTest : public Road<AndroidTest> {
   // A result of the native SDK, sent as it sends them.
   void Report(int32_t code, std::string msg) {
     bridge.CallStatic(kActivity, "report", {code, Engine::JavaString(std::move(msg))});
+  }
+
+  // The lines that the SDK wrote to Android's log since the last look.
+  std::vector<std::string> AndroidLog() {
+    const std::string lines =
+        *Engine::JavaAs<Engine::JavaString>(bridge.CallStatic("android.util.Log", "take", {}));
+    std::vector<std::string> taken;
+    for (const std::string_view line : Split(lines, '\0')) taken.emplace_back(line);
+    return taken;
   }
 
   // Whether the activity was called so since the last look.
@@ -79,6 +89,47 @@ TEST_F(AndroidRoadTest, FromInitToLogout) {
   EXPECT_TRUE(Called("logout()"));
   Report(161, "LOGOUT_SUC");
   EXPECT_EQ(Next({161}).first, 161);
+}
+
+// From start-up to payment on a store channel, nothing that the services or the native SDK handed
+// out or received reaches a log or a file.
+TEST_F(AndroidRoadTest, NoSecretReachesTheLogOrTheFiles) {
+  ServeHotUpdate("201");
+  Testing::PutFile(DataFolder() / "PexaConfig.txt", R"({"logEnable": true})");
+  web.SetGameLogin("ws://127.0.0.1:9000/game", ParseJson(R"({"ticket":"GameTicket-9c1d"})"));
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  ASSERT_EQ(Next({101, 102}).first, 101);
+  HotUpdate();
+
+  Answer("login", R"(111 {"uid":"c201","token":"ChannelToken-77aa","access_token":"Access-31f0"})");
+  PexaSDK::LoginChannel();
+  ASSERT_EQ(Next({111, 112}).first, 111);
+  GatherSecrets();  // the user's tokens, before the logout forgets them
+
+  Servers();
+  StepUntil([this] { return Called("dealProductList("); });
+  Report(1505, R"([{"productId":"com.p.one","price":"¥6.48"}])");
+  ASSERT_EQ(Next({1501, 1502}).first, 1501);
+  PexaSDK::Pay(Payment());
+  StepUntil([this] { return Called("pay("); });
+  Report(121, "PAY_SUC");
+  EXPECT_EQ(Next({121, 122}).first, 121);
+  Answer("isSupportLogout", "true");
+  PexaSDK::Logout();
+  Report(161, "LOGOUT_SUC");
+  EXPECT_EQ(Next({161}).first, 161);
+
+  GatherSecrets();
+  for (const std::string_view secret :
+       {std::string_view("GameTicket-9c1d"), std::string_view("ChannelToken-77aa"),
+        std::string_view("Access-31f0"), kAppKey}) {
+    Keep(std::string(secret));
+  }
+  // The SDK's lines went to Android's log, and only its own failures to the console.
+  const std::vector<std::string> android = AndroidLog();
+  EXPECT_GT(android.size(), 50U);
+  ExpectNoSecretLeft(android);
 }
 
 TEST_F(AndroidRoadTest, ALogoutThatTheChannelHasNotIsAnsweredAtOnce) {

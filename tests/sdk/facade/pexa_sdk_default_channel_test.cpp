@@ -206,6 +206,7 @@ class ServerListTest : public FacadeTest {
  protected:
   ServerListTest() {
     Start();
+    PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Passed;
     PexaSDKCache::pexa_uid = "u1";
     PexaSDKCache::channel_uid = "c1";
   }

@@ -5,6 +5,7 @@
 #include "minigame/stand_in_page.h"
 #include "road_fixture.h"
 #include "sdk/ui/tool_sdk.h"
+#include "services/real_name_service.h"
 #include "support/engine_test.h"
 
 namespace Pexa::Testing {
@@ -46,6 +47,53 @@ TEST_F(DefaultRoadTest, FromInitToLogout) {
   }
   EXPECT_EQ(logins, 1);
   FallbackGoodsPayAndLogout();
+}
+
+// From start-up to payment, with the real-name check and a game ticket, nothing that the services
+// handed out or received reaches a log or a file.
+TEST_F(DefaultRoadTest, NoSecretReachesTheLogOrTheFiles) {
+  Engine::Settings().realNameSecret = "RealNameSecret01234";
+  StandIn::RealNameService realName(Engine::Settings().realNameSecret);
+  web.SetVerifier(
+      [&realName](const std::string& uid) { return realName.Verified().contains(uid); });
+  web.SetGates({.realname_switch = 1,
+                .real_name_url = realName.SubmitUrl(),
+                .real_name_status_url = realName.StatusUrl()});
+  web.SetGameLogin("ws://127.0.0.1:9000/game", ParseJson(R"({"ticket":"GameTicket-5f3a"})"));
+  // Every line is logged.
+  Testing::PutFile(DataFolder() / "PexaConfig.txt", R"({"logEnable": true})");
+  PexaSDK::SetListener(listener);
+  PexaSDK::Init(false, "");
+  EXPECT_EQ(Next({101, 102}).first, 101);
+  HotUpdate();
+
+  PexaSDK::LoginChannel();
+  StepUntil([] { return Engine::FindObject("bg/QV_Login_LoginBt") != nullptr; });
+  Type("bg/QV_Login_AccountItem/Input", std::string(kPhone));
+  Type("bg/QV_Login_PwdItem/Input", std::string(kPassword));
+  Click("bg/QV_Login_LoginBt");
+  StepUntil([] { return Engine::FindObject("PexaRealNameDialogView/Panel") != nullptr; });
+  Type("Panel/NameInput", "张三丰");
+  Type("Panel/CardInput", "11010519491231002X");
+  Click("Panel/SubmitBtn");
+  const auto [login, account] = Next({111, 112});
+  ASSERT_EQ(login, 111) << account;
+  ASSERT_FALSE(web.Server().Requests("/api/p1/direct_login/o_system/android").empty());
+
+  Servers();
+  EXPECT_EQ(Next({1501, 1502}).first, 1501);
+  PexaSDK::Pay(Payment());
+  StepUntil([] { return Engine::FindObject("bg/ConfirmBt") != nullptr; });
+  Click("bg/ConfirmBt");
+  EXPECT_EQ(Next({121, 122}).first, 121);
+  StepUntil([this] { return !web.Server().Requests("/api/p1/payback/o_system/android").empty(); });
+  Step(5);
+
+  GatherSecrets({&realName.Server()});
+  for (const std::string_view secret : {"GameTicket-5f3a", "张三丰", "11010519491231002X"}) {
+    Keep(std::string(secret));
+  }
+  ExpectNoSecretLeft();
 }
 
 class MiniGameRoadTest : public Road<EngineTest> {

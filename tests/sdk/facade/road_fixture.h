@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,12 +13,16 @@
 #include <gtest/gtest.h>
 
 #include "base/digest.h"
+#include "base/files.h"
 #include "base/json.h"
+#include "base/secret_mask.h"
 #include "engine/deployment_settings.h"
 #include "engine/widgets.h"
 #include "sdk/core/pexa_config.h"
+#include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/result_listener.h"
 #include "sdk/facade/pexa_sdk.h"
+#include "sdk/foundation/request_sign.h"
 #include "services/account_service.h"
 #include "services/make_zip.h"
 #include "services/sdk_web_service.h"
@@ -31,7 +37,7 @@ class Road : public Fixture {
 
   template <class... Arguments>
   explicit Road(std::string appKey, Arguments&&... arguments)
-      : Fixture(std::forward<Arguments>(arguments)...), web(std::move(appKey)) {
+      : Fixture(std::forward<Arguments>(arguments)...), appKey_(appKey), web(std::move(appKey)) {
     PexaSpace::PexaConfig::domain = web.Url();
     PexaSpace::PexaConfig::channelId = "1";
     Engine::Settings().accountUrl = accounts.BaseUrl();
@@ -126,6 +132,66 @@ class Road : public Fixture {
     EXPECT_EQ(Next({161}).first, 161);
   }
 
+  // Keeps the secrets that the stand-ins handed out or received so far: the values of the secret
+  // parameters and headers of every request they saw (the real-name service's "name" among them),
+  // the account's password and token, the SDK user's tokens, the game ticket and the deployment's
+  // keys. The tokens of the user are taken while they are known, before a logout forgets them.
+  void GatherSecrets(const std::vector<const StandIn::LoopbackServer*>& more = {}) {
+    constexpr std::string_view kRealName[] = {"name"};
+    const auto take = [&](const StandIn::LoopbackServer& server, bool realName) {
+      for (const StandIn::Request& request : server.Requests()) {
+        for (const auto& [key, value] : request.params) {
+          if (IsSecretKey(key, realName ? kRealName : std::span<const std::string_view>())) {
+            Keep(value);
+          }
+        }
+        Keep(request.Header("x-f-token"));
+      }
+    };
+    take(web.Server(), false);
+    take(accounts.Server(), false);
+    for (const StandIn::LoopbackServer* server : more) take(*server, true);
+    Keep(std::string(kPassword));
+    Keep(Md5Hex(kPassword));
+    Keep(accounts.TokenOf(std::string(kPhone)).value_or(""));
+    Keep(PexaSpace::PexaSDKCache::pexa_token);
+    Keep(PexaSpace::PexaSDKCache::login_token);
+    Keep(Engine::Settings().storageKey);
+    Keep(Engine::Settings().realNameSecret);
+    Keep(appKey_);
+  }
+
+  void Keep(const std::string& secret) {
+    // Shorter values would be found by chance.
+    if (secret.size() >= 6) secrets.insert(secret);
+  }
+
+  // Fails for every secret kept that stands in a console line, in one of `lines`, or in a file of
+  // the data folder. The automatic-login token may stand only in the record store, which is
+  // where it is kept for the next start.
+  void ExpectNoSecretLeft(const std::vector<std::string>& lines = {}) {
+    ASSERT_GE(secrets.size(), 8U);  // the road went through its logins and requests
+    std::vector<std::string> all = this->host.Lines();
+    all.insert(all.end(), lines.begin(), lines.end());
+    for (const std::string& secret : secrets) {
+      const std::string escaped = PexaSpace::PexaUtils::UrlEncode(secret);
+      for (const std::string& line : all) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << secret << " is logged in: " << line;
+        EXPECT_EQ(line.find(escaped), std::string::npos) << escaped << " is logged in: " << line;
+      }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(this->DataFolder())) {
+      if (!entry.is_regular_file()) continue;
+      const std::string content = ReadFile(entry.path());
+      const bool records = entry.path().filename().string().starts_with("pexaDB.db");
+      for (const std::string& secret : secrets) {
+        if (records && secret == PexaSpace::PexaSDKCache::login_token) continue;
+        EXPECT_EQ(content.find(secret), std::string::npos)
+            << secret << " is written to " << entry.path();
+      }
+    }
+  }
+
   static void Type(std::string_view path, std::string text) {
     Fixture::template Visible<Engine::InputField>(path).SetText(std::move(text));
   }
@@ -144,8 +210,10 @@ class Road : public Fixture {
     return pay;
   }
 
+  std::string appKey_;
   StandIn::SdkWebService web;
   StandIn::AccountService accounts;
+  std::set<std::string> secrets;
   std::shared_ptr<ResultListener> listener = std::make_shared<ResultListener>();
 };
 

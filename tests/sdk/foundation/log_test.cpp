@@ -92,28 +92,23 @@ TEST_F(SdkLogTest, AndroidGetsTheTaggedLineThroughTheMethodOfItsLevel) {
   EXPECT_THAT(host.Lines(), IsEmpty());
 }
 
-TEST_F(SdkLogTest, SecretsAreMaskedWhereverTheyStand) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"http://h/p?pexa_token=abc&uid=1", "http://h/p?pexa_token=***&uid=1"},
-      {"a=1&login_token=x y", "a=1&login_token=*** y"},
-      {"direct_login_token=", "direct_login_token=***"},
-      {R"({"token":"t","pwd" : "p\"q","n":1})", R"({"token":"***","pwd" : "***","n":1})"},
-      {R"({"card_id":110101,"name":"张三","sign":"s"})",
-       R"({"card_id":***,"name":"***","sign":"***"})"},
-      {R"({"data":"{\"login_token\":\"t\",\"x\":1}"})",
-       R"({"data":"{\"login_token\":\"***\",\"x\":1}"})"},
-      {R"({"productName":"p","f_sign":"s","username":"u"})",
-       R"({"productName":"p","f_sign":"s","username":"u"})"},
-      {"token and name stay as words", "token and name stay as words"},
-      {R"("pwd":"unterminated)", R"("pwd":"***)"},
-  };
-  for (const auto& [text, masked] : cases) EXPECT_EQ(Log::MaskSecrets(text), masked) << text;
-
-  Log::i("url?pwd=hunter2");
+TEST_F(SdkLogTest, LinesGoOutWithTheirSecretsHidden) {
+  Log::i("url?pwd=hunter2&f_sign=5f4dcc3b");
   Log::w(Json{{"token", "t0k3n"}});
-  EXPECT_EQ(host.Logged("hunter2"), 0);
-  EXPECT_EQ(host.Logged("t0k3n"), 0);
-  EXPECT_EQ(host.Logged("pwd=***"), 1);
+  Log::e("answer {}", R"({"data":{"login_token":"l0g1n"}})");
+  {
+    // A request's own secret names count only while its scope lasts.
+    const Log::SecretScope scope({"name"});
+    Log::i("real name?name=Zhang%20San&card_id=110101");
+  }
+  Log::i("download name=main.lua");
+  for (const std::string_view secret :
+       {"hunter2", "5f4dcc3b", "t0k3n", "l0g1n", "Zhang", "110101"}) {
+    EXPECT_EQ(host.Logged(secret), 0) << secret;
+  }
+  EXPECT_EQ(host.Logged("pwd=***&f_sign=***"), 1);
+  EXPECT_EQ(host.Logged("name=***&card_id=***"), 1);
+  EXPECT_EQ(host.Logged("name=main.lua"), 1);
 }
 
 }  // namespace

@@ -227,16 +227,42 @@ TEST_F(PexaNetworkTest, APostThatCannotBePreparedFailsWithoutARequest) {
   EXPECT_EQ(server.Requests("/echo").size(), 1U);
 }
 
-TEST_F(PexaNetworkTest, OwnLocalFilesAreReadAndOthersAreNot) {
-  const fs::path streaming =
-      Testing::PutFile(host.info.streaming_assets_folder / "a b.txt", "fine");
-  const fs::path data = Testing::PutFile(DataFolder() / "config.json", "{}");
-  const fs::path outside = Testing::PutFile(folder.Path() / "outside.txt", "secret");
-  EXPECT_EQ(Get(streaming.string()).answer, "fine");
-  EXPECT_EQ(Get("file://" + data.string()).answer, "{}");
-  EXPECT_TRUE(Get((host.info.streaming_assets_folder / ".." / "outside.txt").string()).error);
-  EXPECT_TRUE(Get(outside.string()).error);
-  EXPECT_TRUE(Get((host.info.streaming_assets_folder / "none.txt").string()).error);
+// An address may come from a server: none of the requests reads a file through one, not even the
+// record store that holds the login token.
+TEST_F(PexaNetworkTest, OnlyWebAddressesAreRequested) {
+  const fs::path streaming = Testing::PutFile(host.info.streaming_assets_folder / "a.txt", "fine");
+  const fs::path records = Testing::PutFile(DataFolder() / "PexaGameDB" / "pexaDB.db", "token");
+  const std::string refused = "only http and https addresses are requested";
+  for (const std::string& url : {streaming.string(), "file://" + records.string(),
+                                 "FILE://" + records.string(), std::string("ftp://127.0.0.1/")}) {
+    Outcome outcome;
+    network.DoGet(url, Answer(outcome), Error(outcome), false, true);
+    Json params = Json::object();
+    network.DoPost(url, params, Answer(outcome), Error(outcome), false, true);
+    network.DoPostJson(url, "{}", Answer(outcome), Error(outcome));
+    network.DoDownload(url, (DataFolder() / "copy").string(), nullptr, Answer(outcome),
+                       Error(outcome));
+    network.UploadFileBytes(url, ToBytes("x"), Answer(outcome), Error(outcome));
+    EXPECT_EQ(outcome.calls, 5) << url;  // at once
+    EXPECT_EQ(outcome.error, refused) << url;
+    EXPECT_EQ(outcome.answer, std::nullopt) << url;
+  }
+  EXPECT_FALSE(FileExists(DataFolder() / "copy"));
+  EXPECT_EQ(Get(server.Url("/echo")).answer, "GET");
+  EXPECT_EQ(Get("HTTP" + server.Url("/echo").substr(4)).answer, "GET");
+}
+
+// The SDK's own reads of its files name them by path.
+TEST_F(PexaNetworkTest, LocalFilesAreReadByPath) {
+  const fs::path list = Testing::PutFile(host.info.streaming_assets_folder / "list.txt", "a|1");
+  Outcome read;
+  Outcome missing;
+  network.DoReadLocalFile(list, Answer(read), Error(read));
+  network.DoReadLocalFile(list.parent_path() / "none.txt", Answer(missing), Error(missing));
+  StepUntil([&] { return read.calls > 0 && missing.calls > 0; });
+  EXPECT_EQ(read.answer, "a|1");
+  EXPECT_EQ(missing.answer, std::nullopt);
+  EXPECT_TRUE(missing.error);
 }
 
 TEST_F(PexaNetworkTest, AnAnswersSecretsAreMaskedInTheLog) {
@@ -335,9 +361,8 @@ TEST_F(PexaNetworkTest, AnUploadSendsTheRawBytesWithTheIdentityHeaders) {
 TEST_F(PexaNetworkTest, ALocalFileIsHandedOverEscaped) {
   const fs::path file = Testing::PutFile(host.info.streaming_assets_folder / "t.txt", "a b中");
   std::vector<std::string> texts;
-  network.DoGetLocalFileContent(file.string(),
-                                [&](const std::string& text) { texts.push_back(text); });
-  network.DoGetLocalFileContent((host.info.streaming_assets_folder / "none").string(),
+  network.DoGetLocalFileContent(file, [&](const std::string& text) { texts.push_back(text); });
+  network.DoGetLocalFileContent(host.info.streaming_assets_folder / "none",
                                 [&](const std::string& text) { texts.push_back(text); });
   StepUntil([&] { return texts.size() == 2; });
   EXPECT_THAT(texts, ::testing::UnorderedElementsAre("a%20b%e4%b8%ad", ""));

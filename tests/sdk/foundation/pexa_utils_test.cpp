@@ -40,8 +40,12 @@ TEST_F(PexaUtilsTest, Base64DecodePadsAndNeverThrows) {
   EXPECT_EQ(Base64Decode(""), "");
   EXPECT_EQ(Base64Decode(std::nullopt), "");
   EXPECT_THAT(host.Errors(), IsEmpty());
+  // The URL-safe alphabet of tokens, unpadded, with both of the characters it has of its own.
+  EXPECT_EQ(Base64Decode("eyJleHAiOjF9Pz8_"), R"({"exp":1}???)");
+  EXPECT_EQ(Base64Decode("PDw-Pg"), "<<>>");
+  EXPECT_THAT(host.Errors(), IsEmpty());
   EXPECT_EQ(Base64Decode("YWJjZ"), "");
-  EXPECT_EQ(Base64Decode("YW-_"), "");
+  EXPECT_EQ(Base64Decode("YW*="), "");
   EXPECT_EQ(host.Errors().size(), 2U);
 }
 

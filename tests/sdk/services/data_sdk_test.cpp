@@ -42,6 +42,7 @@ class DataSDKTest : public Testing::EngineTest {
   DataSDKTest() {
     context.params["Pexa_App_Key"] = "K";
     PexaSDKCache::channel_id = "3";
+    PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Passed;
     PexaSDKCache::channel_uid = "c1";
     PexaSDKCache::pexa_uid = "u1";
     PexaSDKUrls::Get_Server_List_Url = server.Url("/servers");

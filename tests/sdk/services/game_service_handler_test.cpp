@@ -81,7 +81,7 @@ TEST_F(GameServiceTest, FailedGameLoginsAnswer1402) {
   channel->loginData = R"({"uid":"u1","token":"t"})";
   auth->LoginChannel();
   StepUntil(PanelShows);
-  EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
+  EXPECT_FALSE(PexaSDKCache::IsChannelLogin());
   handler.LoginServer("s7");
   EXPECT_THAT(Until({1402}), ElementsAre(Result{1402, Text("NEED_LOGIN")}));
   Visible<Engine::Button>("Panel/CloseBtn").Click();
@@ -115,9 +115,15 @@ TEST_F(GameServiceTest, NoticesAnswer1301Or1302) {
   service.Server().On("/api/p1/notice_list/o_system/android", StandIn::Reply{.status = 503});
   handler.GetGameNotices("en");
   EXPECT_THAT(Until({1301, 1302}), ElementsAre(Result{1302, "HTTP 503"}));
+  service.Server().On("/api/p1/notice_list/o_system/android",
+                      StandIn::Reply{.body = R"({"status":1,"msg":"ok","data":[]})"});
+  handler.GetGameNotices("en");
+  EXPECT_THAT(Until({1301, 1302}), ElementsAre(Result{1302, "数据解析错误"}));
+  EXPECT_EQ(host.Logged("notice answer unusable: the answer carries no data object"), 1);
 }
 
 TEST_F(GameServiceTest, OnlyFourKindsOfRoleEventReachTheRoleService) {
+  ASSERT_EQ(LogIn().first, 111);
   PexaSDKCache::server_id = "s7";
   PexaSDKCache::server_list = R"({"server_list":[{"server_id":"s7","game_server_id":"g7"}]})";
   PexaRoleInfo role;
@@ -138,6 +144,8 @@ TEST_F(GameServiceTest, OnlyFourKindsOfRoleEventReachTheRoleService) {
 }
 
 TEST_F(GameServiceTest, TheRecentServerMustBeInTheServerList) {
+  ASSERT_EQ(LogIn().first, 111);
+  PexaSDKCache::server_list.clear();
   handler.ReportRecentLoginServer("s7");
   PexaSDKCache::server_list = R"({"server_list":[{"server_id":"s1"}]})";
   handler.ReportRecentLoginServer("s7");

@@ -70,10 +70,13 @@ TEST_F(PaymentTest, TheGoodsListGoesToTheChannelWithTheCurrencyOnlyWhenGiven) {
   EXPECT_TRUE(requests.at(1).params.contains("currency"));
   EXPECT_EQ(requests.at(1).Param("server_id"), "s7");
 
+  // An answer without goods tells the game what the envelope of an unreadable answer says; the
+  // reason goes to the log.
   service.Server().On("/api/p1/goods_list/o_system/android",
                       StandIn::Reply{.body = R"({"status":1,"msg":"ok","data":{}})"});
   handler.GetProductList("zh-CN", std::nullopt);
-  EXPECT_EQ(Until({1501, 1502}).at(0).first, 1502);
+  EXPECT_THAT(Until({1501, 1502}), ElementsAre(Result{1502, "数据解析错误"}));
+  EXPECT_EQ(host.Logged("goods answer unusable: the answer lacks \"product_list\""), 1);
 }
 
 TEST_F(PaymentTest, TheStoresDataIsMergedIntoTheGoodsList) {
@@ -89,7 +92,7 @@ TEST_F(PaymentTest, TheStoresDataIsMergedIntoTheGoodsList) {
   EXPECT_EQ(ParseJson(Until({1501, 1502}).at(0).second)["product_list"], ParseJson(kGoods));
   for (const char* bad : {"{}", "[1]", "not json"}) {
     PexaListenerHandler::Instance().OnResult(1505, bad);
-    EXPECT_EQ(Until({1501, 1502}).at(0).first, 1502) << bad;
+    EXPECT_THAT(Until({1501, 1502}), ElementsAre(Result{1502, "数据解析错误"})) << bad;
   }
 }
 

@@ -27,6 +27,7 @@ class ServerInfoTest : public ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
+    PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Passed;
     PexaSDKCache::pexa_uid = "p1";
     PexaSDKCache::channel_uid = "u1";
     PexaSDKCache::pexa_token = "pt";

@@ -29,6 +29,7 @@ TEST_F(ServiceAnswersTest, EveryOperationEndsInOneOfItsCodes) {
   const std::string token = PexaSDKCache::pexa_token;
   // A deletion that passed forgets the user: each round starts logged in again.
   const auto loggedIn = [&] {
+    PexaSDKCache::login_gate = PexaSDKCache::LoginGate::Passed;
     PexaSDKCache::pexa_uid = uid;
     PexaSDKCache::pexa_token = token;
     PexaSDKCache::channel_uid = "u1";

@@ -67,7 +67,7 @@ TEST_F(UserAuthTest, AChannelLoginPassesTheAccountServiceAndReachesTheGameOnce) 
   }
   EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
   EXPECT_EQ(PexaSDKCache::gid, "9");
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Passed);
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Passed);
   EXPECT_EQ(StoredToken(), PexaSDKCache::login_token);
 
   ASSERT_EQ(channel->extensions.size(), 1u);
@@ -106,6 +106,14 @@ TEST_F(UserAuthTest, AStoredTokenLogsInAutomaticallyUntilFiveMinutesBeforeItExpi
   EXPECT_EQ(Requests("auto_login").size(), 2u);
   EXPECT_EQ(channel->logins, 3);
   EXPECT_EQ(host.Logged("AutoLogin login_token 过期"), 1);
+
+  // A middle part in the URL-safe alphabet is read as well.
+  const std::string urlSafe =
+      StandIn::SdkWebService::MakeLoginToken(PexaUtils::GetTimestampWithSeconds() + 3600, "?>?>?>");
+  ASSERT_NE(Split(urlSafe, '.').at(1).find_first_of("-_"), std::string_view::npos);
+  PexaPrefs::Instance().Insert(kTokenKey, urlSafe);
+  Login();
+  EXPECT_EQ(Requests("auto_login").size(), 3u);
 }
 
 TEST_F(UserAuthTest, OnlyTheSwitchOneTurnsTheAutomaticLoginOn) {
@@ -148,7 +156,7 @@ TEST_F(UserAuthTest, EveryFailedAccountLoginReachesTheGameAs112) {
   Answer("login_three", R"({"status":1,"msg":"ok","data":{"game_id":1,"pexa_uid":"p",)"
                         R"("channel_uid":"u1","pexa_token":"x"}})");
   EXPECT_THAT(Login(), ElementsAre(Result{112, Text("LOGIN_FAIL")}));
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Refused);
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Refused);
 
   service.Server().On("/api/p1/login_three/o_system/android", StandIn::Reply{.status = 500});
   EXPECT_THAT(Login(), ElementsAre(Result{112, "HTTP 500"}));
@@ -162,7 +170,7 @@ TEST_F(UserAuthTest, TheRealNamePanelHoldsTheLoginUntilItsVerdict) {
   StepUntil([&] { return !panels.empty(); });
   Step(3);
   EXPECT_THAT(Take(), IsEmpty());
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Pending);
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Pending);
   EXPECT_EQ(PexaSDKUrls::Real_Name_URL, service.Url("/realname/submit"));
 
   panels[0].realNameFail("wrong card");
@@ -170,7 +178,7 @@ TEST_F(UserAuthTest, TheRealNamePanelHoldsTheLoginUntilItsVerdict) {
   panels[0].realNameClose();
   panels[0].realNameSuc(1, "crc");  // after the verdict: dropped
   EXPECT_THAT(Until({112}), ElementsAre(Result{112, Text("REAL_NAME_FAIL")}));
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Refused);
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Refused);
 
   // A passed verification posts the direct login with the earlier answer's token.
   handler->LoginChannel();
@@ -185,6 +193,42 @@ TEST_F(UserAuthTest, TheRealNamePanelHoldsTheLoginUntilItsVerdict) {
   EXPECT_EQ(direct.Param("device_id"), host.info.device_id);
   EXPECT_FALSE(direct.Param("direct_login_token").empty());
   EXPECT_EQ(PexaSDKCache::fangchenmi_flag, 1);
+}
+
+TEST_F(UserAuthTest, ALogoutEndsTheRealNameWaitAndAPanelThatCannotOpenEndsTheLogin) {
+  int closed = 0;
+  handler.emplace(channel, UserAuthHandler::Hooks{.showRealName =
+                                                      [this](RealNameCallbacks callbacks) {
+                                                        panels.push_back(std::move(callbacks));
+                                                      },
+                                                  .closeRealName = [&] { ++closed; }});
+  service.SetGates({.realname_switch = 1,
+                    .real_name_url = service.Url("/realname/submit"),
+                    .real_name_status_url = service.Url("/realname/status")});
+  handler->LoginChannel();
+  StepUntil([&] { return !panels.empty(); });
+  PexaListenerHandler::Instance().OnResult(161, "LOGOUT_SUC");
+  EXPECT_THAT(Until({161}), ElementsAre(Result{161, Text("LOGOUT_SUC")}));
+  EXPECT_EQ(closed, 1);
+
+  // The closed panel's answers no longer count: no 112, and no login of its own.
+  const size_t asked = service.Server().Requests().size();
+  panels[0].realNameClose();
+  panels[0].realNameSuc(1, "crc");
+  Step(5);
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_EQ(service.Server().Requests().size(), asked);
+  EXPECT_EQ(channel->logins, 1);
+  PexaListenerHandler::Instance().OnResult(161, "LOGOUT_SUC");
+  EXPECT_EQ(Until({161}).size(), 1u);
+  EXPECT_EQ(closed, 1);  // nothing open any more
+
+  // A panel that cannot open ends the login in 112.
+  handler.emplace(channel, UserAuthHandler::Hooks{.showRealName = [](RealNameCallbacks) {
+                    throw FormatError("the view template is broken");
+                  }});
+  EXPECT_THAT(Login(), ElementsAre(Result{112, Text("REAL_NAME_FAIL")}));
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Refused);
 }
 
 // The SDK's own panel against the real-name service: the user types a name and a card number,
@@ -210,7 +254,7 @@ TEST_F(UserAuthTest, TheRealPanelVerifiesTheUserAndTheLoginGoesOn) {
   EXPECT_EQ(results[0].first, 111);
   EXPECT_FALSE(PanelShows());
   EXPECT_EQ(Requests("direct_login").size(), 1u);
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Passed);
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Passed);
   EXPECT_EQ(host.Logged("11010519491231002X"), 0);
   EXPECT_EQ(host.Logged(secret), 0);
 }
@@ -218,8 +262,8 @@ TEST_F(UserAuthTest, TheRealPanelVerifiesTheUserAndTheLoginGoesOn) {
 TEST_F(UserAuthTest, TheAntiAddictionGateBlocksOnlyWhenItIsOn) {
   service.SetGates({.fangchenmi_switch = 1, .fangchenmi_block = 1});
   EXPECT_THAT(Login(), ElementsAre(Result{112, "success"}));
-  EXPECT_EQ(UserAuthHandler::GateState(), LoginGateState::Refused);
-  EXPECT_TRUE(PexaSDKCache::IsChannelLogin());
+  EXPECT_EQ(PexaSDKCache::login_gate, PexaSDKCache::LoginGate::Refused);
+  EXPECT_FALSE(PexaSDKCache::IsChannelLogin());  // the ids are there, the login is not
 
   service.SetGates({.fangchenmi_switch = 1, .fangchenmi_block = 0});
   PexaPrefs::Instance().DeleteKey(kTokenKey);

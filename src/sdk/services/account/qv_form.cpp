@@ -8,7 +8,6 @@
 #include "engine/input.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_config.h"
-#include "sdk/foundation/log.h"
 #include "sdk/services/account/qv_constants.h"
 #include "sdk/services/account/qv_net_utils.h"
 #include "sdk/services/account/qv_utils.h"
@@ -80,7 +79,7 @@ void QVForm::Send(std::string_view url, const Json& params, SuccessStep onSucces
 }
 
 void QVForm::Answer(const std::string& body, const SuccessStep& onSuccess) {
-  if (logAnswers) Engine::Console::Log("QV Respond Suc: " + PexaSpace::Log::MaskSecrets(body));
+  if (logAnswers) Engine::Console::Log("QV Respond Suc: " + body);
   const std::optional<Json> answer = TryParseJson(body);
   if (!answer || !answer->is_object()) return Tip(kNetworkError);
   if (!answer->contains("s")) return Tip(kBadFormat);
