@@ -14,6 +14,7 @@
 
 #include "app/launch_config.h"
 #include "app/startup.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 
@@ -92,6 +93,7 @@ class RuntimeDebugSettings {
 namespace DebugDefaults {
 inline std::string codeServer = "http://127.0.0.1:1234";
 inline std::string profiler = "127.0.0.1:9999";
+inline const Engine::RestoredAtEnd kept{codeServer, profiler};
 }  // namespace DebugDefaults
 
 // The step: completes at once when the panel is off, else when the developer enters the game.

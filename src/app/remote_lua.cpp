@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "core/framework_log.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "engine/web_request.h"
 #include "sdk/core/named_component.h"
 
@@ -18,8 +19,8 @@ namespace {
 constexpr int kMaxActionsPerFrame = 16;
 
 std::optional<ZipArchive>& Archive() {
-  static std::optional<ZipArchive> archive;
-  return archive;
+  static Engine::PerRun<std::optional<ZipArchive>> archive;
+  return *archive;
 }
 
 Engine::Task Download(std::string address, AppStartupProcesser* step) {

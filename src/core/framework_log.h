@@ -20,6 +20,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "core/log.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 
 namespace Pexa::Vorth::Log {
@@ -83,6 +84,7 @@ BOOST_DESCRIBE_ENUM(LogLevel, Off, Error, Warning, Info, Debug, All)
 inline std::atomic<LogLevel> LEVEL{LogLevel::All};
 // Whether plain messages carry their call sites.
 inline std::atomic<bool> IS_TRACE{false};
+inline const Engine::RestoredAtEnd kept{LEVEL, IS_TRACE};
 
 // The sink, or null.
 std::shared_ptr<ILogger> LOGGER();

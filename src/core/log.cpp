@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include "engine/run_state.h"
+
 namespace Pexa::QuolvanCore {
 
 namespace {
 
 std::atomic<std::shared_ptr<LoggerUtility>>& Installed() {
   static std::atomic<std::shared_ptr<LoggerUtility>> logger;
+  static const Engine::RestoredAtEnd kept{logger};
   return logger;
 }
 

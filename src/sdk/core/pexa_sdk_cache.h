@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_records.h"
 
 namespace Pexa::PexaSpace {
@@ -39,6 +40,10 @@ inline std::string server_list;  // the JSON text of the last server list
 inline std::string cps;
 inline std::string GameExtraData;  // the JSON text of the init answer's "extra"
 inline std::map<std::string, std::any, std::less<>> datas;
+inline const Engine::RestoredAtEnd kept_state{
+    channel_id,      pexa_uid,        channel_uid, pexa_token, login_token, realname_switch,
+    fangchenmi_flag, crc,             gid,         first_server_id, server_id, roleInfo,
+    Product_List,    server_list,     cps,         GameExtraData,   datas};
 
 // Both user ids have a character that is not white space.
 bool IsChannelLogin();
@@ -73,6 +78,7 @@ namespace PexaGlobal {
 // "pc" until the SDK's pre-initialisation calls Init, then "android". The tag of every centre
 // address.
 inline std::string systemTag = "pc";
+inline const Engine::RestoredAtEnd kept_tag{systemTag};
 
 void Init();
 std::string GetSysTemTag();

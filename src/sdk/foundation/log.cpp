@@ -11,12 +11,14 @@
 #include "base/local_time.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::PexaSpace::Log {
 namespace {
 
 constinit std::atomic<bool> enable = true;
+const Engine::RestoredAtEnd kept{enable};
 constinit std::mutex lockObj;
 
 constexpr std::array<std::string_view, 8> kSecretKeys = {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_state.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/foundation/pexa_network_bean.h"
@@ -115,6 +116,7 @@ class UserAuthHandler : public IUserAuth {
   LifeToken life_;
 
   static inline LoginGateState gateState = LoginGateState::None;
+  static inline const Engine::RestoredAtEnd kept{gateState};
 };
 
 }  // namespace Pexa::PexaSpace

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_listeners.h"
 
@@ -56,6 +57,7 @@ class GameDownloadSDK : public GameDownloadListener {
   void OnDownloadFail(const std::string& msg) override;
 
  private:
+  friend class Engine::PerRun<GameDownloadSDK>;
   GameDownloadSDK() = default;
 
   void OnDownloadListSettingsSuc(const std::string& path);
@@ -66,6 +68,7 @@ class GameDownloadSDK : public GameDownloadListener {
   uint64_t run_ = 0;  // counts list steps; a late answer of an older one is dropped
   static inline std::string baseCdn;
   static inline std::string dir;
+  static inline const Engine::RestoredAtEnd kept{baseCdn, dir};
 };
 
 namespace GameDownloadUtils {

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
@@ -30,10 +31,11 @@ std::optional<std::string> HotVersionText() { return GamePatchCache.GetHotVer().
 }  // namespace
 
 CdnRotation GamePatchCache;
+const Engine::RestoredAtEnd kept_rotation{GamePatchCache};
 
 GamePatchSDK& GamePatchSDK::GetInstance() {
-  static GamePatchSDK instance;
-  return instance;
+  static Engine::PerRun<GamePatchSDK> instance;
+  return *instance;
 }
 
 std::string GamePatchSDK::GetCacheDir() { return PatchCacheDir(); }

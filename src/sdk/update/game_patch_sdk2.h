@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_list.h"
@@ -63,6 +64,7 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
                               int64_t speed) override;
 
  private:
+  friend class Engine::PerRun<GamePatchSDK2>;
   GamePatchSDK2() = default;
 
   void OnInfo(const std::string& text);
@@ -77,6 +79,7 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
   std::optional<std::vector<DownloadBean>> needDownloadBeans;
   uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
   static inline bool isDowning = false;
+  static inline const Engine::RestoredAtEnd kept{isDowning};
 };
 
 // The second generation's paths, list parsing and selection.

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_listeners.h"
@@ -55,6 +56,7 @@ class GameZipCache {
   int32_t RequestCount() const { return rotation.RequestCount(); }
 
  private:
+  friend class Engine::PerRun<GameZipCache>;
   GameZipCache() = default;
 
   CdnRotation rotation;
@@ -96,6 +98,7 @@ class GameZipSDK : public GameZipListener {
   void OnResDecompressFail(const std::string& msg) override;
 
  private:
+  friend class Engine::PerRun<GameZipSDK>;
   GameZipSDK() = default;
 
   void OnInfo(const std::string& text);
@@ -106,6 +109,7 @@ class GameZipSDK : public GameZipListener {
   std::vector<DownloadBean> needDownloadBeans;
   uint64_t run_ = 0;  // counts information requests; a late answer of an older one is dropped
   static inline bool LIST_FILE_MODIFY = false;
+  static inline const Engine::RestoredAtEnd kept{LIST_FILE_MODIFY};
 };
 
 }  // namespace Pexa::PexaSpace
