@@ -66,6 +66,7 @@ class UpdateDriver final : public Engine::Component {
 namespace Utility {
 // The thread that made the UpdateDriver, as a number.
 inline std::atomic<int32_t> MainThreadId{0};
+inline const Engine::RestoredAtEnd kept{MainThreadId};
 }  // namespace Utility
 
 namespace Log {
