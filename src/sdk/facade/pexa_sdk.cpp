@@ -20,12 +20,13 @@ const Engine::RestoredAtEnd kept{isDebug};
 PexaSDKImpl& Impl() { return PreparedSdk(); }
 
 // Runs an operation on the prepared implementation. When the SDK cannot be prepared, the operation
-// reports its failure code with "INIT_FAIL" instead and gives its empty result.
+// reports its failure code with "INIT_FAIL" instead and gives its empty result. Without a prepared
+// SDK there is no chain of interceptors, so the result goes straight to the listeners.
 template <class Call>
 auto OrFail(int32_t failCode, Call call) {
   using Result = std::invoke_result_t<Call&, PexaSDKImpl&>;
   if (PexaSDKImpl* impl = TryPreparedSdk()) return call(*impl);
-  Report(failCode, std::string(kPreparationFailed));
+  PexaListenerHandler::Instance().OnResult(failCode, std::string(kPreparationFailed), true);
   if constexpr (!std::is_void_v<Result>) return Result{};
 }
 

@@ -249,7 +249,8 @@ void _GetAllRoles(Done success, Done failure) {
 // Whether the SDK is prepared; when it cannot be, the operation fails as its requests would.
 bool Prepared(std::string_view method) {
   if (TryPreparedSdk()) return true;
-  Report(PexaSDKCode::Extend_Fuc_Fail, AssembleData(method, kPreparationFailed));
+  PexaListenerHandler::Instance().OnResult(PexaSDKCode::Extend_Fuc_Fail,
+                                           AssembleData(method, kPreparationFailed), true);
   return false;
 }
 
