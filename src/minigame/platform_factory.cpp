@@ -75,9 +75,8 @@ void WebGLPlatformFactory::InstallFactory(std::unique_ptr<IFactory> factory) {
 WebGLPlatformFactory& WebGLPlatformFactory::GetInstance() {
   Installation& installation = GetInstallation();
   if (!installation.built) {
-    std::unique_ptr<IFactory> factory = installation.factory
-                                            ? std::move(installation.factory)
-                                            : std::make_unique<DefaultFactory>();
+    std::unique_ptr<IFactory> factory =
+        installation.factory ? std::move(installation.factory) : std::make_unique<DefaultFactory>();
     installation.built.reset(new WebGLPlatformFactory(std::move(factory)));
   }
   return *installation.built;

@@ -65,8 +65,8 @@ class WebGLPlatformFactory {
   // Throws StateError once the factory is built, and ArgumentError for null.
   static void InstallFactory(std::unique_ptr<IFactory> factory);
 
-  // Builds the platform objects on the first call of a run: the store, the touch list, the proxy, the
-  // input field, the video adapter and the UI touch adapter, in that order; then it gives the
+  // Builds the platform objects on the first call of a run: the store, the touch list, the proxy,
+  // the input field, the video adapter and the UI touch adapter, in that order; then it gives the
   // touch list the proxy, when the list is also an ITouchHandler.
   static WebGLPlatformFactory& GetInstance();
 

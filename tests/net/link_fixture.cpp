@@ -66,11 +66,6 @@ LinkTest::LinkTest() {
   };
 }
 
-LinkTest::~LinkTest() {
-  Connect::CreatorConnect = nullptr;
-  QuolvanCore::Log::Init(nullptr);
-}
-
 StandIn::GameServer::Options LinkTest::ServerOptions() const {
   return {.transport = GetParam() == Transport::Tcp ? StandIn::GameServer::Transport::Tcp
                                                     : StandIn::GameServer::Transport::WebSocket,

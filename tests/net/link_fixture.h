@@ -58,7 +58,6 @@ class Recorder : public PortHandler {
 class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transport> {
  protected:
   LinkTest();
-  ~LinkTest() override;
 
   StandIn::GameServer::Options ServerOptions() const;
   // A codec link to the server that has taken its certify frame, with the recorder.

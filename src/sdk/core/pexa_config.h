@@ -87,8 +87,8 @@ inline PexaSpace::OREYUN OREYUN;
 inline PexaSpace::TXAD TXAD;
 
 inline const Engine::RestoredAtEnd kept_defaults{
-    domain, channelId, isLandscape, inHouse, WX_APP_ID, role_domain, mini_game_version,
-    channel_args, TA_CONFIG, WX, OREYUN, TXAD};
+    domain,       channelId, isLandscape, inHouse, WX_APP_ID, role_domain, mini_game_version,
+    channel_args, TA_CONFIG, WX,          OREYUN,  TXAD};
 
 }  // namespace PexaConfig
 

@@ -233,6 +233,8 @@ ToolSDKHandler::ToolSDKHandler()
   PexaListenerHandler::Instance().SetInterceptor(interceptor_, {});
 }
 
-ToolSDKHandler::~ToolSDKHandler() { PexaListenerHandler::Instance().RemoveInterceptor(interceptor_); }
+ToolSDKHandler::~ToolSDKHandler() {
+  PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
+}
 
 }  // namespace Pexa::PexaSpace

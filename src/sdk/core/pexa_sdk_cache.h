@@ -41,9 +41,9 @@ inline std::string cps;
 inline std::string GameExtraData;  // the JSON text of the init answer's "extra"
 inline std::map<std::string, std::any, std::less<>> datas;
 inline const Engine::RestoredAtEnd kept_state{
-    channel_id,      pexa_uid,        channel_uid, pexa_token, login_token, realname_switch,
-    fangchenmi_flag, crc,             gid,         first_server_id, server_id, roleInfo,
-    Product_List,    server_list,     cps,         GameExtraData,   datas};
+    channel_id,      pexa_uid,    channel_uid, pexa_token,      login_token, realname_switch,
+    fangchenmi_flag, crc,         gid,         first_server_id, server_id,   roleInfo,
+    Product_List,    server_list, cps,         GameExtraData,   datas};
 
 // Both user ids have a character that is not white space.
 bool IsChannelLogin();

@@ -87,7 +87,8 @@ std::string GetHotCacheDir() {
 }
 
 void GetHotUpdateInfo2() {
-  OrFail(PexaSDKCode::Get_Hot_Update_Info_Fail, [](PexaSDKImpl& impl) { impl.GetHotUpdateInfo2(); });
+  OrFail(PexaSDKCode::Get_Hot_Update_Info_Fail,
+         [](PexaSDKImpl& impl) { impl.GetHotUpdateInfo2(); });
 }
 void StartHotUpdate2() {
   OrFail(PexaSDKCode::Hot_Update_Fail, [](PexaSDKImpl& impl) { impl.StartHotUpdate2(); });
@@ -237,9 +238,8 @@ void DeleteAccount() {
 void DeleteRoleInfoCache() { Impl().DeleteRoleInfoCache(); }
 
 OptionalText ExtendFunc(std::string funcName, Json dictionary) {
-  return OrFail(PexaSDKCode::Extend_Fuc_Fail, [&](PexaSDKImpl& impl) {
-    return impl.ExtendFuc(std::move(funcName), dictionary);
-  });
+  return OrFail(PexaSDKCode::Extend_Fuc_Fail,
+                [&](PexaSDKImpl& impl) { return impl.ExtendFuc(std::move(funcName), dictionary); });
 }
 
 OptionalText ExtendFuncWithJson(std::string extendData) {

@@ -63,7 +63,7 @@ struct ListAddresses {
 };
 
 template <class Compute>
-const std::string& Kept(std::optional<std::string> ListAddresses::*slot, Compute compute) {
+const std::string& Kept(std::optional<std::string> ListAddresses::* slot, Compute compute) {
   static Engine::PerRun<ListAddresses> addresses;
   std::optional<std::string>& kept = (*addresses).*slot;
   if (!kept) kept = compute();
