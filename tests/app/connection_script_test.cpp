@@ -27,7 +27,6 @@ class ConnectionScriptTest : public LuaTest, public ::testing::WithParamInterfac
                                                  : "ProxyWebSocket(host, port, false)"));
   }
 
-
   // Pumps the links from the script each frame until the handler has had `count` messages.
   void PumpUntil(int count) {
     StepUntil([&] {
