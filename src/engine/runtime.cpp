@@ -87,6 +87,8 @@ Runtime::~Runtime() {
   state_->scene.Clear();
   RunShutdownActions();
   every_end.RunAll();
+  // What a restored variable held may have made a service again as it went.
+  RunShutdownActions();
   // A shutdown action may have used a service that then made its object again.
   state_->scene.Clear();
   state_->timers.Clear();
