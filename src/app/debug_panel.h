@@ -2,8 +2,8 @@
 // logger's level, the remote script server, the profiler's address and every public field of the
 // launch configurations), lets each be switched on and changed, and then enters the game. Values
 // and switches are kept in the preferences under "DebugUi_" keys, so the next start shows the
-// last ones. The list of entries lives for the process, each run of the step adding its own; the
-// entries write into the launch configurations, which the group owns. Main thread.
+// last ones. The list of entries lives for a run of the engine, each run of the step adding its
+// own; the entries write into the launch configurations, which the group owns. Main thread.
 #pragma once
 
 #include <functional>

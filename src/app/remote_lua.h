@@ -2,8 +2,8 @@
 // step that downloads every Lua source from a development server as one zip archive, and then
 // serves the script runtime's `require` from it. The profiler endpoint holds the address of a Lua
 // profiler on a developer's machine, and a pump that the script-side profiler client runs a few
-// times each frame. The downloaded archive stays in memory for the rest of the process, or until
-// the step runs again; the pump lives on a scene object of its own. Main thread.
+// times each frame. The downloaded archive stays in memory until the engine ends, or until the
+// step runs again; the pump lives on a scene object of its own. Main thread.
 #pragma once
 
 #include <cstdint>

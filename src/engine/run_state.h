@@ -11,7 +11,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 #include <utility>
 
 #include "base/delegate.h"

@@ -1,7 +1,7 @@
-// The platform objects of a mini-game host, built once per process by one factory: the proxy, the
-// preferences store, the touch adapters, the video adapter and the advertising parameters. A host
-// installs its own IFactory before the first use; otherwise DefaultFactory builds the native
-// build's objects. Everything lives until the process ends. Main thread.
+// The platform objects of a mini-game host, built once per run of the engine by one factory: the
+// proxy, the preferences store, the touch adapters, the video adapter and the advertising
+// parameters. A host installs its own IFactory before the first use; otherwise DefaultFactory
+// builds the native build's objects. Everything lives until the engine ends. Main thread.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The state that the SDK's parts share without passing it around: the logged-in user, the last
-// lists the services answered, the system tag and the SDK's version. It lives for the process and
-// starts from fixed defaults; nothing of it is stored, except that clearing the user also deletes
-// the stored automatic-login token. Main thread.
+// lists the services answered, the system tag and the SDK's version. It starts from fixed defaults,
+// to which the end of the engine restores it; nothing of it is stored, except that clearing the
+// user also deletes the stored automatic-login token. Main thread.
 #pragma once
 
 #include <any>

@@ -1,5 +1,5 @@
-// The SDK implementation behind the facade: one object for the process that owns the SDK core and
-// the service handlers, decides which of them carries out each operation, and shapes repeated
+// The SDK implementation behind the facade: one object for a run of the engine that owns the core
+// and the service handlers, decides which of them carries out each operation, and shapes repeated
 // calls. Most requests to a web service go through a serial executor of their own operation,
 // which spaces them out and turns an exception into the operation's failure code; the two report
 // operations go through a debouncer of their own. Arguments that an operation checks are answered

@@ -7,7 +7,7 @@
 // progress and the end (2801 or 2803). A download keeps the directory and the list it started
 // with, whatever later list steps bring.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // progress and the end (1101 or 1103). A start succeeds only on a list that the latest
 // information request computed; a download keeps the hot version and list it started with.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>

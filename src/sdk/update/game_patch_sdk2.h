@@ -10,7 +10,7 @@
 // the latest information request computed. A download keeps the hot version and the list it
 // started with, whatever later requests bring.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>

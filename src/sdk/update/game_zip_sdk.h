@@ -7,7 +7,7 @@
 // 2103). An archive is fetched again when its local copy is missing, of another size, or listed
 // with another MD5 than in the previous package list.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,7 @@ struct QVSDKCallback {
   std::function<void(const std::string& msg)> onChargeFail;
 };
 
-// The last successful login, for the rest of the process. The token is never logged.
+// The last successful login, until the engine ends. The token is never logged.
 namespace QVUser {
 inline std::string phone;
 inline std::string uid;
