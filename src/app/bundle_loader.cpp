@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "core/framework_log.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "engine/web_request.h"
 
 namespace Pexa::App::AssetBundleLoader {
@@ -22,8 +23,8 @@ struct Settings {
 };
 
 Settings& Current() {
-  static Settings settings;
-  return settings;
+  static Engine::PerRun<Settings> settings;
+  return *settings;
 }
 
 // The folder under the cache root that a name from outside gives, or ArgumentError.

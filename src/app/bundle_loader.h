@@ -11,6 +11,7 @@
 
 #include "base/files.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 
 namespace Pexa::App {
 
@@ -39,6 +40,7 @@ const std::string& GetRootPath();
 
 // The pause before another attempt, in seconds of game time.
 inline double waitTime = 2;
+inline const Engine::RestoredAtEnd kept{waitTime};
 
 }  // namespace AssetBundleLoader
 

@@ -8,6 +8,7 @@
 #include "base/convert.h"
 #include "base/numbers.h"
 #include "core/framework_log.h"
+#include "engine/run_state.h"
 #include "engine/view_template.h"
 
 namespace Pexa::App {
@@ -132,8 +133,8 @@ EnumDebugEntry::EnumDebugEntry(std::string key, std::vector<std::string> enum_va
       values(std::move(enum_values)) {}
 
 RuntimeDebugSettings& RuntimeDebugSettings::Instance() {
-  static RuntimeDebugSettings settings;
-  return settings;
+  static Engine::PerRun<RuntimeDebugSettings> settings;
+  return *settings;
 }
 
 bool RuntimeDebugSettings::IsEnable() { return StoredSwitch("DebugUi_enable"); }

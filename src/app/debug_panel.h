@@ -2,9 +2,9 @@
 // logger's level, the remote script server, the profiler's address and every public field of the
 // launch configurations), lets each be switched on and changed, and then enters the game. Values
 // and switches are kept in the preferences under "DebugUi_" keys, so the next start shows the
-// last ones. The list of entries lives for the process, each run of the step adding its own; each
-// entry shares the launch configuration it writes into, and each row the entry it shows, so
-// entries of an earlier run stay sound after its group has gone. Main thread.
+// last ones. The list of entries lives for a run of the engine, each run of the step adding its
+// own; each entry shares the launch configuration it writes into, and each row the entry it shows,
+// so entries of an earlier run of the step stay sound after its group has gone. Main thread.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 
 #include "app/launch_config.h"
 #include "app/startup.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 #include "engine/widgets.h"
 
@@ -93,6 +94,7 @@ class RuntimeDebugSettings {
 namespace DebugDefaults {
 inline std::string codeServer = "http://127.0.0.1:1234";
 inline std::string profiler = "127.0.0.1:9999";
+inline const Engine::RestoredAtEnd kept{codeServer, profiler};
 }  // namespace DebugDefaults
 
 // The step: completes at once when the panel is off, else when the developer enters the game.

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "core/framework_log.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "engine/web_request.h"
 #include "sdk/core/named_component.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr int kMaxActionsPerFrame = 16;
 
 std::optional<ZipArchive>& Archive() {
-  static std::optional<ZipArchive> archive;
-  return archive;
+  static Engine::PerRun<std::optional<ZipArchive>> archive;
+  return *archive;
 }
 
 // Completes the step when it finishes, if the step is still there.

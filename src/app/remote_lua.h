@@ -2,8 +2,8 @@
 // step that downloads every Lua source from a development server as one zip archive, and then
 // serves the script runtime's `require` from it. The profiler endpoint holds the address of a Lua
 // profiler on a developer's machine, and a pump that the script-side profiler client runs a few
-// times each frame. The downloaded archive stays in memory for the rest of the process, or until
-// the step runs again; the pump lives on a scene object of its own. Main thread.
+// times each frame. The downloaded archive stays in memory until the engine ends, or until the
+// step runs again; the pump lives on a scene object of its own. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "app/startup.h"
 #include "base/zip_archive.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 
 struct lua_State;
@@ -25,6 +26,7 @@ class RemoteLuaLoadProcesser final : public AppStartupProcesser {
  public:
   // The development server's base address; empty for none, when the step completes at once.
   static inline std::string CODE_SERVER;
+  static inline const Engine::RestoredAtEnd kept{CODE_SERVER};
 
   // Asks CODE_SERVER, without its trailing "/", with "?code_zip=true" for the archive. A failed
   // request or a body that is no zip archive is logged, and the step completes all the same.
@@ -52,6 +54,7 @@ namespace MiniClient {
 inline bool isSSL = false;
 inline std::string serverHost = "127.0.0.1";
 inline int32_t serverPort = 9999;
+inline const Engine::RestoredAtEnd kept{isSSL, serverHost, serverPort};
 }  // namespace MiniClient
 
 // Runs the profiler client's action up to 16 times a frame, until it returns false. Without an

@@ -17,6 +17,7 @@
 #include "engine/console.h"
 #include "engine/host.h"
 #include "engine/runtime.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_codes.h"
 #include "sdk/core/pexa_sdk_code.h"
 #include "sdk/facade/pexa_sdk.h"
@@ -77,12 +78,13 @@ struct Table {
 };
 
 Table& Dict() {
-  static Table table;
-  return table;
+  static Engine::PerRun<Table> table;
+  return *table;
 }
 
 std::shared_ptr<SDKListenerBridge>& Listener() {
   static std::shared_ptr<SDKListenerBridge> listener;
+  static const Engine::RestoredAtEnd kept{listener};
   return listener;
 }
 
@@ -113,11 +115,13 @@ AppInfo AppInfo::Parse(std::string_view text) {
 
 std::optional<AppInfo>& AppInfo::Instance() {
   static std::optional<AppInfo> instance;
+  static const Engine::RestoredAtEnd kept{instance};
   return instance;
 }
 
 std::optional<DeviceInfo>& DeviceInfo::Instance() {
   static std::optional<DeviceInfo> instance;
+  static const Engine::RestoredAtEnd kept{instance};
   return instance;
 }
 
@@ -332,8 +336,8 @@ struct StartState {
 };
 
 StartState& State() {
-  static StartState state;
-  return state;
+  static Engine::PerRun<StartState> state;
+  return *state;
 }
 
 // Ends the start as failed: the completion never runs, and the failure runs once.

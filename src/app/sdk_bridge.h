@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_listener_handler.h"
 
 namespace Pexa::App {
@@ -81,6 +82,7 @@ class SDKListenerBridge final : public PexaSpace::PexaSDKListener {
 
   static inline std::any mLuaSdkManager;
   static inline LuaCallBack mLuaSdkCallBack;
+  static inline const Engine::RestoredAtEnd kept{mLuaSdkManager, mLuaSdkCallBack};
 };
 
 namespace SDKProxy {
@@ -121,6 +123,7 @@ namespace SDKManager {
 inline std::string initExtraData;
 inline std::string extraData;
 inline bool logEnable = false;
+inline const Engine::RestoredAtEnd kept{initExtraData, extraData, logEnable};
 
 // Starts the SDK; `onComplete` runs once when the extra launch data and the device information
 // have both answered, or else `onFail` once, with the text of 102 or of an error thrown on the way

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "config/values.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore {
 namespace {
@@ -62,6 +63,7 @@ class ReferenceChainError : public FormatError {
 
 std::mutex _iLock;
 std::shared_ptr<ConfigManager> _instance;
+const Engine::RestoredAtEnd kept{_instance};
 
 // Frees rows one after another: a row's references, released in its destructor, come back here
 // instead of freeing their rows inside it.

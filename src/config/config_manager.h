@@ -36,6 +36,7 @@
 #include "config/config.h"
 #include "core/byte_buffer.h"
 #include "core/log.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -88,6 +89,7 @@ class ConfigManager {
 
   // While set, the store's messages are logged, as errors of the core logger.
   static inline std::atomic<bool> IsDebug{true};
+  static inline const Engine::RestoredAtEnd kept{IsDebug};
 
   // Set by the game before it imports, on the thread that then uses the store.
   bool DebugMode = false;        // text import accepts columns that are not readonly

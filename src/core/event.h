@@ -13,6 +13,7 @@
 
 #include "base/delegate.h"
 #include "core/qv_list.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -75,6 +76,7 @@ class QVEvent : public IEvent {
   // Called after every dispatch of every bus, listeners or not; the game points it at the
   // scripts. Set it on the main thread.
   static inline QVEventLuaHelper CSDispatchEventHandler;
+  static inline const Engine::RestoredAtEnd kept{CSDispatchEventHandler};
 
   QVEvent();
   QVEvent(const QVEvent&) = delete;

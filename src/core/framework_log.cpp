@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "engine/console.h"
 #include "engine/object.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 
 namespace Pexa::Vorth::Log {
@@ -19,6 +20,7 @@ namespace {
 
 std::atomic<std::shared_ptr<ILogger>>& Installed() {
   static std::atomic<std::shared_ptr<ILogger>> logger;
+  static const Engine::RestoredAtEnd kept{logger};
   return logger;
 }
 

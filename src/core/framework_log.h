@@ -21,6 +21,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "core/log.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 
 namespace Pexa::Vorth::Log {
@@ -66,6 +67,7 @@ class UpdateDriver final : public Engine::Component {
 namespace Utility {
 // The thread that made the UpdateDriver, as a number.
 inline std::atomic<int32_t> MainThreadId{0};
+inline const Engine::RestoredAtEnd kept{MainThreadId};
 }  // namespace Utility
 
 namespace Log {
@@ -84,6 +86,7 @@ BOOST_DESCRIBE_ENUM(LogLevel, Off, Error, Warning, Info, Debug, All)
 inline std::atomic<LogLevel> LEVEL{LogLevel::All};
 // Whether plain messages carry their call sites.
 inline std::atomic<bool> IS_TRACE{false};
+inline const Engine::RestoredAtEnd kept{LEVEL, IS_TRACE};
 
 // The sink, or null.
 std::shared_ptr<ILogger> LOGGER();

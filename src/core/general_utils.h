@@ -24,12 +24,14 @@
 #include "core/log.h"
 #include "core/log_text.h"
 #include "core/math/number_format.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore::QVUtils {
 
 inline constexpr float Epsilon = 0.0001f;
 // When false, the colour helpers leave their text untagged.
 inline std::atomic<bool> use_color{true};
+inline const Engine::RestoredAtEnd kept{use_color};
 
 // From the first decimal digit on, as far as the digits go, wrapping; negative when a "-" stands
 // just before that digit. 0 for a text without a digit: "abc-12x3" gives -12, "lv99" 99.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/secret_mask.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -12,6 +13,7 @@ namespace {
 
 std::atomic<std::shared_ptr<LoggerUtility>>& Installed() {
   static std::atomic<std::shared_ptr<LoggerUtility>> logger;
+  static const Engine::RestoredAtEnd kept{logger};
   return logger;
 }
 

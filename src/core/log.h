@@ -18,6 +18,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "core/log_text.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore {
 
@@ -64,6 +65,7 @@ inline constexpr uint32_t LEVEL_MASK_ERROR = 8;
 
 // The level mask, which the game sets directly. Any thread.
 inline std::atomic<LogLevel> Level{LogLevel::Off};
+inline const Engine::RestoredAtEnd kept{Level};
 
 // Installs the sink in place of any earlier one; the level stays. Any thread.
 void Init(std::shared_ptr<LoggerUtility> logger);

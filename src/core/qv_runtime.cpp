@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "core/log.h"
+#include "engine/run_state.h"
 
 namespace Pexa::QuolvanCore::QVRuntime {
 
@@ -16,8 +17,8 @@ struct Modules {
 };
 
 Modules& GetModules() {
-  static Modules modules;
-  return modules;
+  static Engine::PerRun<Modules> modules;
+  return *modules;
 }
 
 // "Full.Name" or "Full.Name, Module".

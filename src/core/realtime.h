@@ -5,10 +5,13 @@
 
 #include <atomic>
 
+#include "engine/run_state.h"
+
 namespace Pexa::QuolvanCore {
 
 namespace Detail {
 inline std::atomic<float> realtime_since_startup{0};
+inline const Engine::RestoredAtEnd kept{realtime_since_startup};
 }  // namespace Detail
 
 inline float RealtimeSinceStartup() { return Detail::realtime_since_startup.load(); }

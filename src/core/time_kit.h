@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/run_state.h"
+
 namespace Pexa::QuolvanCore {
 
 // A wall-clock date and time without a zone, in 100 ns ticks since 0001-01-01 00:00:00 of the
@@ -54,6 +56,7 @@ inline constexpr DateTime initTime{621'355'968'000'000'000 + 8 * 3600 * DateTime
 // until ModifyTime. The scripts may also set them directly.
 inline std::atomic<int64_t> LoginServerTime{0};
 inline std::atomic<int64_t> LastServerMillisecond{0};
+inline const Engine::RestoredAtEnd kept{LoginServerTime, LastServerMillisecond};
 
 // Milliseconds from initTime to the device's local wall clock (the host's while an engine runs):
 // the Unix time on a device set to UTC+8, otherwise off by the zone's difference.

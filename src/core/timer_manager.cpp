@@ -7,6 +7,7 @@
 #include "base/raii.h"
 #include "core/log.h"
 #include "core/time_kit.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 
 namespace Pexa::QuolvanCore {
@@ -34,8 +35,8 @@ struct Timers {
 thread_local bool walking = false;
 
 Timers& GetTimers() {
-  static Timers timers;
-  return timers;
+  static Engine::PerRun<Timers> timers;
+  return *timers;
 }
 
 // The device-clock thread. It stops when the engine shuts down or the process ends.
@@ -69,10 +70,7 @@ class TimerThread {
         }
       }
     });
-    if (!shutdown_registered_ && Engine::IsRunning()) {
-      shutdown_registered_ = true;
-      Engine::AtShutdown([] { Get().Stop(); });
-    }
+    if (Engine::IsRunning()) Engine::AtShutdown([] { Get().Stop(); });
   }
 
   // Ends the thread after its present walk. Called from the thread itself, it is joined later.
@@ -90,7 +88,6 @@ class TimerThread {
  private:
   std::mutex mutex_;
   std::jthread thread_;
-  bool shutdown_registered_ = false;
 };
 
 std::shared_ptr<IGetTime> Clock(Timers& timers) {

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "engine/runtime_state.h"
 
 namespace Pexa::Engine {
@@ -31,6 +32,29 @@ class ActionQueue {
 // These stand outside the state, since a thread that is not ours may post at any time.
 constinit ActionQueue posted;
 constinit ActionQueue shutdown_actions;
+
+// The resets of process-wide variables, kept for every end.
+class ResetList {
+ public:
+  void Add(Action reset) {
+    const std::scoped_lock lock(mutex_);
+    resets_.push_back(std::move(reset));
+  }
+
+  void RunAll() {
+    std::vector<Action> resets;
+    {
+      const std::scoped_lock lock(mutex_);
+      resets = resets_;
+    }
+    std::for_each(resets.rbegin(), resets.rend(), LogErrors<Action&>);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Action> resets_;
+};
+constinit ResetList every_end;
 constinit std::atomic<RuntimeState*> current = nullptr;
 
 void AdvanceTime(RuntimeState& state) {
@@ -61,6 +85,9 @@ Runtime::Runtime(Host& host) {
 
 Runtime::~Runtime() {
   state_->scene.Clear();
+  RunShutdownActions();
+  every_end.RunAll();
+  // What a restored variable held may have made a service again as it went.
   RunShutdownActions();
   // A shutdown action may have used a service that then made its object again.
   state_->scene.Clear();
@@ -114,6 +141,8 @@ void SendMessage(std::string object_name, std::string method, std::string argume
 }
 
 void AtShutdown(Action action) { shutdown_actions.Add(std::move(action)); }
+
+void ResetAtEveryEnd(Action reset) { every_end.Add(std::move(reset)); }
 
 Host& GetHost() { return State().host; }
 

@@ -20,8 +20,8 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // Destroys the scene with its tasks and requests, runs the shutdown actions, and saves the
-  // preferences.
+  // Destroys the scene with its tasks and requests, runs the shutdown actions, resets the
+  // process-wide state (engine/run_state.h), and saves the preferences.
   ~Runtime();
 
   // Runs one frame: posted actions, web transfers, fixed steps, updates, timers, tasks and late

@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "minigame/host_page.h"
 #include "sdk/core/named_component.h"
 #include "sdk/core/pexa_listener_handler.h"
@@ -25,8 +26,8 @@ struct BridgeState {
 };
 
 BridgeState& State() {
-  static BridgeState state;
-  return state;
+  static Engine::PerRun<BridgeState> state;
+  return *state;
 }
 
 // Runs a callback of the bridge's user; what it throws goes to the console, so that one faulty

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/delegate.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 
 namespace Pexa::PexaSpace {
@@ -66,6 +67,7 @@ namespace PexaJsBridge {
 inline std::string from;
 inline std::string gdt_vid;
 inline std::string ad_chanel;
+inline const Engine::RestoredAtEnd kept{from, gdt_vid, ad_chanel};
 
 // Makes the receiver, which survives scene loads, and calls the page's "init". Its answer reports
 // 101 with the empty text to the result hub when the error is none or blank, and otherwise 102

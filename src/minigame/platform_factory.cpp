@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 
 namespace Pexa::WebGLAdapter {
 namespace {
@@ -14,14 +15,16 @@ std::shared_ptr<Kind> Once(std::shared_ptr<Kind>& slot) {
   return slot;
 }
 
+// The host's factory until the platform objects are built from it, then those objects; both
+// for one run of the engine.
 struct Installation {
   std::unique_ptr<IFactory> factory;
-  bool built = false;
+  std::unique_ptr<WebGLPlatformFactory> built;
 };
 
 Installation& GetInstallation() {
-  static Installation installation;
-  return installation;
+  static Engine::PerRun<Installation> installation;
+  return *installation;
 }
 
 // The launch query as the game is told it.
@@ -70,13 +73,13 @@ void WebGLPlatformFactory::InstallFactory(std::unique_ptr<IFactory> factory) {
 }
 
 WebGLPlatformFactory& WebGLPlatformFactory::GetInstance() {
-  static WebGLPlatformFactory instance([] {
-    Installation& installation = GetInstallation();
-    installation.built = true;
-    return installation.factory ? std::move(installation.factory)
-                                : std::unique_ptr<IFactory>(std::make_unique<DefaultFactory>());
-  }());
-  return instance;
+  Installation& installation = GetInstallation();
+  if (!installation.built) {
+    std::unique_ptr<IFactory> factory =
+        installation.factory ? std::move(installation.factory) : std::make_unique<DefaultFactory>();
+    installation.built.reset(new WebGLPlatformFactory(std::move(factory)));
+  }
+  return *installation.built;
 }
 
 WebGLPlatformFactory::WebGLPlatformFactory(std::unique_ptr<IFactory> factory)

@@ -1,7 +1,7 @@
-// The platform objects of a mini-game host, built once per process by one factory: the proxy, the
-// preferences store, the touch adapters, the video adapter and the advertising parameters. A host
-// installs its own IFactory before the first use; otherwise DefaultFactory builds the native
-// build's objects. Everything lives until the process ends. Main thread.
+// The platform objects of a mini-game host, built once per run of the engine by one factory: the
+// proxy, the preferences store, the touch adapters, the video adapter and the advertising
+// parameters. A host installs its own IFactory before the first use; otherwise DefaultFactory
+// builds the native build's objects. Everything lives until the engine ends. Main thread.
 #pragma once
 
 #include <functional>
@@ -61,12 +61,12 @@ class DefaultFactory : public IFactory {
 
 class WebGLPlatformFactory {
  public:
-  // Gives the host's factory for the first GetInstance to build with. Throws StateError once the
-  // factory is built, and ArgumentError for null.
+  // Gives the host's factory for the first GetInstance of this run of the engine to build with.
+  // Throws StateError once the factory is built, and ArgumentError for null.
   static void InstallFactory(std::unique_ptr<IFactory> factory);
 
-  // Builds the platform objects on the first call: the store, the touch list, the proxy, the
-  // input field, the video adapter and the UI touch adapter, in that order; then it gives the
+  // Builds the platform objects on the first call of a run: the store, the touch list, the proxy,
+  // the input field, the video adapter and the UI touch adapter, in that order; then it gives the
   // touch list the proxy, when the list is also an ITouchHandler.
   static WebGLPlatformFactory& GetInstance();
 

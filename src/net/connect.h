@@ -21,6 +21,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "engine/run_state.h"
 #include "net/proxy_socket.h"
 
 namespace Pexa {
@@ -43,6 +44,7 @@ class Connect : public std::enable_shared_from_this<Connect> {
 
   // The process-wide socket maker, which the script side installs. Main thread.
   static inline ProxySocketCreator CreatorConnect;
+  static inline const Engine::RestoredAtEnd kept{CreatorConnect};
 
   Connect() = default;
   Connect(std::string ip, int32_t port);

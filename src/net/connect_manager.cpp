@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/log_text.h"
 #include "core/realtime.h"
+#include "engine/run_state.h"
 
 namespace Pexa {
 
@@ -103,8 +104,11 @@ void ConnectFactory::Receive() {
 }
 
 const std::shared_ptr<ErlConnectFactory>& ErlConnectFactory::GetInstance() {
-  static const auto instance = std::make_shared<ErlConnectFactory>();
-  return instance;
+  // The links of a run end with it.
+  static Engine::PerRun<std::shared_ptr<ErlConnectFactory>> instance;
+  std::shared_ptr<ErlConnectFactory>& factory = *instance;
+  if (!factory) factory = std::make_shared<ErlConnectFactory>();
+  return factory;
 }
 
 std::shared_ptr<Connect> ErlConnectFactory::openConnect(const std::string& localAddress,
@@ -117,8 +121,8 @@ std::shared_ptr<Connect> ErlConnectFactory::openConnect(const std::string& local
 }
 
 ConnectManager& ConnectManager::manager() {
-  static ConnectManager instance;
-  return instance;
+  static Engine::PerRun<ConnectManager> instance;
+  return *instance;
 }
 
 void ConnectManager::init() {

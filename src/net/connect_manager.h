@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/run_state.h"
 #include "net/connect.h"
 #include "net/erl_connect.h"
 
@@ -73,6 +74,7 @@ class ConnectManager {
   // The debug drop switch: received messages are dropped at 1 and 3; sends by sign and connect
   // successes at 2 and 3. Any thread may read it.
   static inline std::atomic<int32_t> TestDisconnect = 0;
+  static inline const Engine::RestoredAtEnd kept{TestDisconnect};
 
   static ConnectManager& manager();
 
@@ -103,6 +105,7 @@ class DataAccess : public PortHandler {
 
   // The script side's receive handler; messages are dropped while there is none.
   static inline ReceiveSendCallBack ReceiveSendHandler;
+  static inline const Engine::RestoredAtEnd kept{ReceiveSendHandler};
 
   static const std::shared_ptr<DataAccess>& getInstance();
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/framework_log.h"
+#include "engine/run_state.h"
 #include "net/proxy_socket.h"
 #include "net/web_byte_buffer.h"
 
@@ -64,6 +65,7 @@ class ProxyWebSocket final : public IProxySocket {
   static inline std::atomic<bool> SSL = true;
   // Gates the socket's log lines; it logs nothing until this is raised.
   static inline std::atomic<LogLevel> LOG_LEVEL = LogLevel::Off;
+  static inline const Engine::RestoredAtEnd kept{SSL, LOG_LEVEL};
 
   // A client for "wss://HOST:PORT" or "ws://HOST:PORT"; nothing connects yet.
   ProxyWebSocket(const std::string& host, int32_t port, bool ssl);

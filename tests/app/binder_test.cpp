@@ -19,7 +19,6 @@ class BinderTest : public LuaTest {
  protected:
   std::optional<App::Lua::LuaTableEnv> env;
   std::optional<App::Lua::LuaTableEnvConst> names;
-  ~BinderTest() override { DataAccess::ReceiveSendHandler = nullptr; }
 };
 
 TEST_F(BinderTest, AByteBufferCarriesNumbersTextAndBytesAsStrings) {
@@ -263,7 +262,6 @@ TEST_F(BinderTest, ACallbackDoesNothingOnceItsStateIsClosedAndRefusesOtherThread
   lua.reset();
   handler(1, 1, std::nullopt, 1);
   EXPECT_EQ(Connect::CreatorConnect("127.0.0.1", 1), nullptr);
-  Connect::CreatorConnect = nullptr;
 }
 
 TEST_F(BinderTest, ScriptsOperateWidgetsFoundByTheEndOfTheirPath) {
@@ -321,7 +319,6 @@ TEST_F(BinderTest, ScriptsListenOnAnEventBusAndRemoveWhatTheyAdded) {
            table.concat(seen, " ")
   )"),
             "second:3 first:a,1,2.5 second:1 falsetrue 1 3/3 3/1 4/0");
-  QuolvanCore::QVEvent::CSDispatchEventHandler = nullptr;
 }
 
 // A listener keeps its function while a bus holds it, and nothing keeps it after: the heap stays

@@ -27,13 +27,6 @@ class ConnectionScriptTest : public LuaTest, public ::testing::WithParamInterfac
                                                  : "ProxyWebSocket(host, port, false)"));
   }
 
-  void TearDown() override {
-    ErlConnectFactory::GetInstance()->closeAllConnects();
-    Connect::CreatorConnect = nullptr;
-    DataAccess::ReceiveSendHandler = nullptr;
-    LuaTest::TearDown();
-  }
-
   // Pumps the links from the script each frame until the handler has had `count` messages.
   void PumpUntil(int count) {
     StepUntil([&] {

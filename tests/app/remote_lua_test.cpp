@@ -13,12 +13,6 @@ using ::testing::HasSubstr;
 
 class RemoteLuaTest : public Testing::LuaTest {
  protected:
-  void TearDown() override {
-    RemoteLuaLoadProcesser::CODE_SERVER.clear();
-    RemoteLuaLoadProcesser::Reset();
-    LuaTest::TearDown();
-  }
-
   // Runs the loader step until it completes.
   void Load(std::string server_address) {
     RemoteLuaLoadProcesser::CODE_SERVER = std::move(server_address);

@@ -19,9 +19,8 @@ using ::testing::Not;
 
 class SdkBridgeTest : public Testing::FacadeTest {
  protected:
+  // The engine's end forgets the script callback and the one-shot table.
   void TearDown() override {
-    SdkInterface::Instance().Clear();
-    SDKProxy::Clear();
     lua.reset();
     FacadeTest::TearDown();
   }

@@ -10,6 +10,7 @@
 
 #include "config/config_manager.h"
 #include "core/log.h"
+#include "support/engine_test.h"
 
 namespace Pexa::QuolvanCore::Testing {
 
@@ -180,17 +181,16 @@ inline const std::string kRewards = TableText({{"long", "int", "string"},
                                                {"7", "3", "r7.png"},
                                                {"8", "4", "r8.png"}});
 
-class ConfigTest : public ::testing::Test {
+// The store, its logger and its level are the process's; the engine's end restores them.
+class ConfigTest : public Pexa::Testing::EngineTest {
  protected:
   ConfigTest() {
     Log::Level = Log::LogLevel::All;
     Log::Init(recorder_);
-    ConfigManager::Reset();
     store_ = ConfigManager::Instance();
     RegisterTypes<ItemConfig, RewardConfig, UnitConfig, HeroConfig, SkillConfig, FireSkillConfig,
                   StrangerConfig, LinkConfig, ConfigLevelVar>();
   }
-  ~ConfigTest() override { Log::Init(nullptr); }
 
   // The messages since the last call.
   std::vector<std::string> Messages() { return recorder_->Take(); }

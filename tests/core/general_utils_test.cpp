@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "core/recording_logger.h"
+#include "support/engine_test.h"
 
 namespace Pexa::QuolvanCore {
 namespace {
@@ -13,7 +14,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using namespace QVUtils;
 
-TEST(QVUtils, LenientNumbersStartAtTheFirstDigit) {
+// Some of these change the colour switch or the logger, which the engine's end restores.
+using QVUtilsTest = Pexa::Testing::EngineTest;
+
+TEST_F(QVUtilsTest, LenientNumbersStartAtTheFirstDigit) {
   const std::vector<std::pair<std::string, int32_t>> cases = {
       {"", 0},
       {"abc-12x3", -12},
@@ -30,7 +34,7 @@ TEST(QVUtils, LenientNumbersStartAtTheFirstDigit) {
   EXPECT_EQ(ToUInt("none"), 0u);
 }
 
-TEST(QVUtils, StrictNumbersGiveZeroForWhatTheyDoNotRead) {
+TEST_F(QVUtilsTest, StrictNumbersGiveZeroForWhatTheyDoNotRead) {
   EXPECT_EQ(ToByte(" 255 "), 255);
   EXPECT_EQ(ToByte("256"), 0);
   EXPECT_EQ(ToShort("-32768"), -32768);
@@ -45,7 +49,7 @@ TEST(QVUtils, StrictNumbersGiveZeroForWhatTheyDoNotRead) {
   EXPECT_THAT(ToDoubleArray("0.25", ','), ElementsAre(0.25));
 }
 
-TEST(QVUtils, SmallComparisons) {
+TEST_F(QVUtilsTest, SmallComparisons) {
   EXPECT_TRUE(toBool("TRUE"));
   EXPECT_FALSE(toBool("yes"));
   EXPECT_FALSE(toBool(""));
@@ -64,7 +68,7 @@ TEST(QVUtils, SmallComparisons) {
   EXPECT_EQ(modulo(INT32_MAX, 10, 1), 2) << "the sum wraps to INT32_MIN";
 }
 
-TEST(QVUtils, PropertyChangesRoundPercentagesInSinglePrecision) {
+TEST_F(QVUtilsTest, PropertyChangesRoundPercentagesInSinglePrecision) {
   const std::vector<std::pair<std::string, float>> cases = {
       {"30", 30}, {"-30", 170},   {"+30", 230},  {"7%", 4},    {"9%", 4},
       {"11%", 6}, {"+10%%", 220}, {"-5%%", 190}, {"+-5", 395},
@@ -79,7 +83,7 @@ TEST(QVUtils, PropertyChangesRoundPercentagesInSinglePrecision) {
   EXPECT_THROW(PropAdd("1", "2%"), FormatError);
 }
 
-TEST(QVUtils, HexDumpsReadBack) {
+TEST_F(QVUtilsTest, HexDumpsReadBack) {
   EXPECT_EQ(ToHexString(Bytes{0x0A, 0xFF}), "0A FF ");
   EXPECT_EQ(ToHexString({}), "");
   Bytes all(256);
@@ -92,7 +96,7 @@ TEST(QVUtils, HexDumpsReadBack) {
   EXPECT_THROW(FromHexString("100 "), FormatError);
 }
 
-TEST(QVUtils, FormatsAndTags) {
+TEST_F(QVUtilsTest, FormatsAndTags) {
   EXPECT_EQ(format("x{0}"), "x{0}");
   EXPECT_EQ(format("{1}-{0}", 1, "a"), "a-1");
   EXPECT_THROW(format("{1}", 1), FormatError);
@@ -106,7 +110,7 @@ TEST(QVUtils, FormatsAndTags) {
   EXPECT_EQ(bold("b"), "<b>b</b>");
 }
 
-TEST(QVUtils, FormatItemsTakeAnAlignmentAndANumberFormat) {
+TEST_F(QVUtilsTest, FormatItemsTakeAnAlignmentAndANumberFormat) {
   enum class Tier : int16_t { Gold = 3 };
   const std::pair<std::string, std::string> cases[] = {
       {format("[{0,4}]", 5), "[   5]"},
@@ -145,7 +149,7 @@ TEST(QVUtils, FormatItemsTakeAnAlignmentAndANumberFormat) {
   }
 }
 
-TEST(QVUtils, GetsTypedArguments) {
+TEST_F(QVUtilsTest, GetsTypedArguments) {
   auto errors = Testing::RecordingLogger::Install(Log::LogLevel::Error);
   const std::vector<std::any> args = {1, std::string("a")};
   EXPECT_EQ(get<int>(args, 0), 1);
@@ -162,7 +166,7 @@ TEST(QVUtils, GetsTypedArguments) {
   EXPECT_THROW(get<int>(std::vector<std::any>(1), 0), ArgumentError);
 }
 
-TEST(QVUtils, JoinsLists) {
+TEST_F(QVUtilsTest, JoinsLists) {
   EXPECT_EQ(QVUtils::ToString(std::vector{1, 2, 3}, ','), "1,2,3");
   EXPECT_EQ(QVUtils::ToString(std::vector<int>{}, ','), "");
   EXPECT_EQ(QVUtils::ToString(std::vector<std::string>{"a", "b"}, '|'), "a|b");

@@ -73,10 +73,13 @@ using Recorder = Testing::RecordingLogger;
 // The message without its call-site lines.
 std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
+// The sink and the level are the process's; the engine's end restores them.
+using CoreLog = Pexa::Testing::EngineTest;
+
 void Send() { Log::Info("from Send"); }
 void Warn() { Log::Info("from Warn"); }
 
-TEST(CoreLog, IsSilentAndFormatsNothingUntilALevelAndASinkAreSet) {
+TEST_F(CoreLog, IsSilentAndFormatsNothingUntilALevelAndASinkAreSet) {
   Log::Error(Counted{});
   Log::Level = Log::LogLevel::All;
   Log::Error(Counted{});
@@ -90,7 +93,7 @@ TEST(CoreLog, IsSilentAndFormatsNothingUntilALevelAndASinkAreSet) {
   EXPECT_THAT(recorder->Lines(), IsEmpty());
 }
 
-TEST(CoreLog, PassesTheLevelsThatTheMaskHas) {
+TEST_F(CoreLog, PassesTheLevelsThatTheMaskHas) {
   auto recorder = std::make_shared<Recorder>();
   Log::Init(recorder);
   Log::Level = Log::LogLevel::Warning;
@@ -107,7 +110,7 @@ TEST(CoreLog, PassesTheLevelsThatTheMaskHas) {
   EXPECT_EQ(TypeOf<Log::LogLevel>().ParseEnum("Info"), 14) << "the game sets levels by name";
 }
 
-TEST(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
+TEST_F(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
   auto recorder = std::make_shared<Recorder>();
   Log::Init(recorder);
   Log::Level = Log::LogLevel::All;
@@ -124,7 +127,7 @@ TEST(CoreLog, ConcatenatesThePartsAndAddsTheCallSites) {
   EXPECT_THAT(recorder->Lines().at(2), Not(HasSubstr("Warn(")));
 }
 
-TEST(CoreLog, TheExceptionFormsCarryTheMessageInsteadOfFrames) {
+TEST_F(CoreLog, TheExceptionFormsCarryTheMessageInsteadOfFrames) {
   auto recorder = std::make_shared<Recorder>();
   Log::Init(recorder);
   Log::Level = Log::LogLevel::All;

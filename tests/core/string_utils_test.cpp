@@ -10,6 +10,7 @@
 #include "core/qv_runtime.h"
 #include "core/recording_logger.h"
 #include "core/text_utils.h"
+#include "support/engine_test.h"
 
 namespace Pexa::QuolvanCore {
 namespace {
@@ -166,7 +167,10 @@ struct Gadget : Described {
   static void Describe(ClassBuilder<Gadget>& type) { type.Name("Gadget").Module("ui"); }
 };
 
-TEST(QVRuntime, FindsClassesInTheModulesInOrder) {
+// The module list and the logger are the process's; the engine's end restores them.
+using QVRuntimeTest = Pexa::Testing::EngineTest;
+
+TEST_F(QVRuntimeTest, FindsClassesInTheModulesInOrder) {
   RegisterTypes<Widget, Button, OtherButton, Gadget>();
   auto errors = Testing::RecordingLogger::Install(Log::LogLevel::Error);
 

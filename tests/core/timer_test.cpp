@@ -29,10 +29,10 @@ class ManualClock : public IGetTime {
 
 using HostClock = Pexa::Testing::EngineTest;
 
-class Timers : public ::testing::Test {
+// The timer list is the process's; the engine's end empties it.
+class Timers : public Pexa::Testing::EngineTest {
  protected:
-  void SetUp() override { TimerManager::Init(clock); }
-  void TearDown() override { TimerManager::Dispose(); }
+  Timers() { TimerManager::Init(clock); }
 
   CallBack Counting(std::string name) {
     return CallBack([this, name] { fired.push_back(name); });
@@ -156,12 +156,12 @@ TEST_F(Timers, AThrowingCallbackEndsTheWalkAndStaysDue) {
   EXPECT_THAT(fired, ElementsAre("first"));
 }
 
-TEST(TimerManager, NeedsAClock) {
+TEST_F(HostClock, NeedsAClock) {
   EXPECT_THROW(TimerManager::AddTimer(0, CallBack([] {}), true, false, 0), StateError);
   TimerManager::Update();  // nothing to walk
 }
 
-TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback) {
+TEST_F(HostClock, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback) {
   auto failures = Testing::RecordingLogger::Install(Log::LogLevel::Error);
   TimerManager::Init(std::make_shared<SystemGetTime>());
   TimerManager::Init(std::make_shared<SystemGetTime>());  // still one thread
@@ -184,7 +184,7 @@ TEST(TimerManager, TheDeviceClockRunsItsOwnThreadWhichSurvivesAThrowingCallback)
   EXPECT_THAT(failures->Lines(), testing::Each(testing::HasSubstr("on the thread")));
 }
 
-TEST(TimerManager, TheGameClockEndsTheDeviceClockThread) {
+TEST_F(HostClock, TheGameClockEndsTheDeviceClockThread) {
   TimerManager::Init(std::make_shared<SystemGetTime>());
   auto clock = std::make_shared<ManualClock>();
   TimerManager::Init(clock);

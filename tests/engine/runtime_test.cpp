@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/media.h"
 #include "engine/preferences.h"
+#include "engine/run_state.h"
 #include "engine/timer.h"
 #include "support/engine_test.h"
 
@@ -60,6 +61,43 @@ TEST_F(RuntimeTest, ShutdownActionsRunLastFirstAfterTheSceneIsGone) {
   AtShutdown([&] { order += object ? "alive" : "b"; });
   runtime.reset();
   EXPECT_EQ(order, "ba");
+}
+
+// Process-wide state of both kinds, as the SDK keeps it.
+struct Noted {
+  static inline std::string ends;
+  explicit Noted(std::string name) : name(std::move(name)) {}
+  ~Noted() { ends += name; }
+  std::string name;
+};
+struct First : Noted {
+  First() : Noted("1") {}
+};
+struct Second : Noted {
+  Second() : Noted("2") {}
+};
+std::string setting = "start";
+std::atomic<int> counter = 7;
+const RestoredAtEnd kept{setting, counter};
+
+TEST_F(RuntimeTest, EachRunEndsItsProcessWideStateAndTheNextStartsAfresh) {
+  static PerRun<First> first;
+  static PerRun<Second> second;
+  for (int run = 0; run < 2; ++run) {
+    Noted::ends.clear();
+    EXPECT_EQ(first.Find(), nullptr);
+    First* made = &*first;
+    EXPECT_EQ(&*first, made);  // one object for the run
+    second.Get();
+    setting = "changed";
+    counter = 9;
+    runtime.reset();
+    EXPECT_EQ(Noted::ends, "21");  // the last made ends first
+    EXPECT_EQ(first.Find(), nullptr);
+    EXPECT_EQ(setting, "start");
+    EXPECT_EQ(counter, 7);
+    runtime.emplace(host);
+  }
 }
 
 TEST_F(RuntimeTest, PreferencesAreOnDiskAtTheEndOfTheFrameAndKeepTheirKinds) {

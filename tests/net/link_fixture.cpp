@@ -47,7 +47,7 @@ void Recorder::PBReceive(Connect& connect, int32_t cmd, int32_t number,
   if (then) then(connect);
 }
 
-LinkTest::LinkTest() : log_level_(QuolvanCore::Log::Level) {
+LinkTest::LinkTest() {
   QuolvanCore::Log::Level = QuolvanCore::Log::LogLevel::All;
   QuolvanCore::Log::Init(log);
   const Transport transport = GetParam();
@@ -71,9 +71,6 @@ LinkTest::~LinkTest() {
   if (server) {
     EXPECT_THAT(server->Faults(), ::testing::IsEmpty());
   }
-  Connect::CreatorConnect = nullptr;
-  QuolvanCore::Log::Init(nullptr);
-  QuolvanCore::Log::Level = log_level_;
 }
 
 StandIn::GameServer::Options LinkTest::ServerOptions() const {

@@ -59,7 +59,6 @@ class Recorder : public PortHandler {
 class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transport> {
  protected:
   LinkTest();
-  ~LinkTest() override;
 
   StandIn::GameServer::Options ServerOptions() const;
   // A codec link to the server that has taken its certify frame, with the recorder.
@@ -72,9 +71,6 @@ class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transpo
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   std::optional<StandIn::Certificate> certificate;
   std::unique_ptr<StandIn::GameServer> server;
-
- private:
-  QuolvanCore::Log::LogLevel log_level_;
 };
 
 }  // namespace Pexa::Testing

@@ -26,10 +26,7 @@ class RegistryTest : public LinkTest {
       if (then) then(sign);
     };
   }
-  ~RegistryTest() override {
-    DataAccess::ReceiveSendHandler = nullptr;
-    registry.closeAllConnects();
-  }
+  // The engine's end closes the links and forgets the handler.
 
   // A listed codec link with this sign that has handed over its ready notice.
   std::shared_ptr<Connect> Listed(const std::string& host, int32_t sign) {

@@ -61,6 +61,7 @@ std::unique_ptr<Engine::VideoOutput> TestHost::CreateVideoOutput() {
 
 void EngineTest::TearDown() {
   runtime.reset();
+  Engine::Settings() = found_settings;
   if (!HasFailure()) return;
   for (const std::string& line : host.Lines()) Engine::Console::Log(line);
 }

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/deployment_settings.h"
 #include "engine/headless_host.h"
 #include "engine/runtime.h"
 #include "engine/scene_object.h"
@@ -66,8 +67,10 @@ class EngineTest : public ::testing::Test {
 
   static constexpr double kFrameTime = 1.0 / 64;
 
-  // Ends the engine while the members of a derived fixture still exist, and shows the console of a
-  // test that failed.
+  // Ends the engine while the members of a derived fixture still exist, gives back the deployment
+  // settings that the test found, and shows the console of a test that failed. What the SDK and
+  // the services keep for the process the engine's end resets; the deployment settings are the
+  // game's, as the host is, and outlive it.
   void TearDown() override;
 
   // Runs frames, each kFrameTime after the last.
@@ -95,6 +98,7 @@ class EngineTest : public ::testing::Test {
     throw ArgumentError("{} is another kind of widget", path_end);
   }
 
+  const Engine::DeploymentSettings found_settings = Engine::Settings();
   TemporaryFolder folder;
   TestHost host{folder.Path()};
   std::optional<Engine::Runtime> runtime{std::in_place, host};

@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "base/numbers.h"
+#include "engine/run_state.h"
 
 namespace Pexa::PexaSpace {
 namespace {
 
 std::mutex mutex;
 std::shared_ptr<IChannel> current;  // guarded by mutex
+const Engine::RestoredAtEnd kept{current};
 
 }  // namespace
 

@@ -102,8 +102,8 @@ PexaConfigManager::PexaConfigManager()
       isEnableScriptableObj(ConfigScriptable.isEnableScriptableObject) {}
 
 PexaConfigManager& PexaConfigManager::Instance() {
-  static PexaConfigManager manager;
-  return manager;
+  static Engine::PerRun<PexaConfigManager> manager;
+  return *manager;
 }
 
 std::string PexaConfigManager::GetDomain() const {

@@ -11,6 +11,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "base/type.h"
+#include "engine/run_state.h"
 
 namespace Pexa {
 
@@ -85,6 +86,10 @@ inline WxPay WX;
 inline PexaSpace::OREYUN OREYUN;
 inline PexaSpace::TXAD TXAD;
 
+inline const Engine::RestoredAtEnd kept_defaults{
+    domain,       channelId, isLandscape, inHouse, WX_APP_ID, role_domain, mini_game_version,
+    channel_args, TA_CONFIG, WX,          OREYUN,  TXAD};
+
 }  // namespace PexaConfig
 
 struct MiniGame : Described {
@@ -134,6 +139,7 @@ class PexaConfigManager {
   bool IsInHouse() const;
 
  private:
+  friend class Engine::PerRun<PexaConfigManager>;
   PexaConfigManager();
 
   PexaConfigScriptable ConfigScriptable;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_localization_manager.h"
 #include "sdk/core/pexa_sdk_bridge.h"
 #include "sdk/foundation/log.h"
@@ -39,8 +40,8 @@ struct Tables {
 };
 
 Tables& GetTables() {
-  static Tables tables;
-  return tables;
+  static Engine::PerRun<Tables> tables;
+  return *tables;
 }
 
 template <class Key>
@@ -225,12 +226,15 @@ bool IsDeviceToolCode(int32_t code) {
 
 }  // namespace
 
-ToolSDKHandler::ToolSDKHandler() {
-  PexaListenerHandler::Instance().SetInterceptor(
-      [](int32_t code, const std::string& text) {
+ToolSDKHandler::ToolSDKHandler()
+    : interceptor_([](int32_t code, const std::string& text) {
         return InterceptResult{IsDeviceToolCode(code), code, text};
-      },
-      {});
+      }) {
+  PexaListenerHandler::Instance().SetInterceptor(interceptor_, {});
+}
+
+ToolSDKHandler::~ToolSDKHandler() {
+  PexaListenerHandler::Instance().RemoveInterceptor(interceptor_);
 }
 
 }  // namespace Pexa::PexaSpace

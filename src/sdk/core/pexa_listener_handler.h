@@ -82,8 +82,14 @@ void Report(int32_t code, std::string text);
 // 800 to 804, 901 to 904, 911 to 916, 10001) and 5001, unchanged, and swallows every other code.
 class ToolSDKHandler {
  public:
-  // Registers the interceptor at the end of the chain, for every code.
+  // Registers the interceptor at the end of the chain, for every code; the destructor removes it.
   ToolSDKHandler();
+  ToolSDKHandler(const ToolSDKHandler&) = delete;
+  ToolSDKHandler& operator=(const ToolSDKHandler&) = delete;
+  ~ToolSDKHandler();
+
+ private:
+  Interceptor interceptor_;
 };
 
 }  // namespace Pexa::PexaSpace

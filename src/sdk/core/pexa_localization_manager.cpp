@@ -8,6 +8,7 @@
 #include "engine/console.h"
 #include "engine/host.h"
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "sdk/core/named_component.h"
 #include "sdk/core/pexa_codes.h"
 #include "sdk/foundation/log.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kDefault = "default";
 // The table is replaced whole, so a lookup holds the lock only to take the current one.
 std::mutex table_mutex;
 std::shared_ptr<const Table> localizationTexts = std::make_shared<Table>();  // guarded
+const Engine::RestoredAtEnd kept{localizationTexts};
 
 std::mutex instance_mutex;
 Engine::Weak<PexaLocalizationManager> _instance;  // guarded by instance_mutex

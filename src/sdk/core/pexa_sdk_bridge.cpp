@@ -7,6 +7,7 @@
 
 #include "base/json.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 #include "sdk/core/named_component.h"
 #include "sdk/core/pexa_listener_handler.h"
@@ -35,7 +36,8 @@ class ActionQueue {
   std::deque<Action> actions_;  // guarded by mutex_
 };
 
-ActionQueue callbackQueue;
+// The listener calls of this run; those still queued when it ends are dropped with it.
+Engine::PerRun<ActionQueue> callbackQueue;
 
 std::mutex instance_mutex;
 Engine::Weak<PexaSDKBridge> instance;  // guarded by instance_mutex
@@ -68,7 +70,7 @@ PexaSDKBridge& PexaSDKBridge::GetInstance() {
 }
 
 void PexaSDKBridge::PostCallback(Action action) {
-  callbackQueue.Push(std::move(action));
+  callbackQueue->Push(std::move(action));
   // Without a bridge the action would wait for ever; the main thread makes one.
   if (!made && Engine::IsRunning()) Engine::Post([] { GetInstance(); });
 }
@@ -95,7 +97,7 @@ void PexaSDKBridge::OnDestroy() {
 }
 
 void PexaSDKBridge::OnUpdate() {
-  while (std::optional<Action> action = callbackQueue.Pop()) Engine::LogErrors(*action);
+  while (std::optional<Action> action = callbackQueue->Pop()) Engine::LogErrors(*action);
 }
 
 bool PexaSDKBridge::OnMessage(std::string_view method, std::string_view argument) {

@@ -1,7 +1,7 @@
 // The state that the SDK's parts share without passing it around: the logged-in user, the last
-// lists the services answered, the system tag and the SDK's version. It lives for the process and
-// starts from fixed defaults; nothing of it is stored, except that clearing the user also deletes
-// the stored automatic-login token. Main thread.
+// lists the services answered, the system tag and the SDK's version. It starts from fixed defaults,
+// to which the end of the engine restores it; nothing of it is stored, except that clearing the
+// user also deletes the stored automatic-login token. Main thread.
 #pragma once
 
 #include <any>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_records.h"
 
 namespace Pexa::PexaSpace {
@@ -39,6 +40,10 @@ inline std::string server_list;  // the JSON text of the last server list
 inline std::string cps;
 inline std::string GameExtraData;  // the JSON text of the init answer's "extra"
 inline std::map<std::string, std::any, std::less<>> datas;
+inline const Engine::RestoredAtEnd kept_state{
+    channel_id,      pexa_uid,    channel_uid, pexa_token,      login_token, realname_switch,
+    fangchenmi_flag, crc,         gid,         first_server_id, server_id,   roleInfo,
+    Product_List,    server_list, cps,         GameExtraData,   datas};
 
 // Where the user of the cache stands with the real-name and anti-addiction gates that its login
 // answer switched on: None before any login answer and after a logout, Pending while the
@@ -85,6 +90,7 @@ namespace PexaGlobal {
 // "pc" until the SDK's pre-initialisation calls Init, then "android". The tag of every centre
 // address.
 inline std::string systemTag = "pc";
+inline const Engine::RestoredAtEnd kept_tag{systemTag};
 
 void Init();
 std::string GetSysTemTag();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
+
 namespace Pexa::PexaSpace {
 
 // One constant of a code table.
@@ -122,6 +124,7 @@ inline constexpr PexaCodeInfo kTable[] = {PEXA_SDK_CODES(PEXA_CODE_INFO)};
 // The codes that report a failure: empty until the SDK's pre-initialisation collects them, then
 // only read. Main thread while it is written.
 inline std::vector<int32_t> Fail_Code_List;
+inline const Engine::RestoredAtEnd kept_fail_codes{Fail_Code_List};
 
 // Appends the marked public codes to Fail_Code_List, in declaration order.
 void CollectFailCode();

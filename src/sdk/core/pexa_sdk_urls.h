@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_state.h"
+
 namespace Pexa::PexaSpace::PexaSDKUrls {
 
 inline std::string Init_Url;
@@ -35,6 +37,32 @@ inline std::string Query_Real_Name_Status_URL;
 inline std::string KD_Login_Url;
 inline std::string Channel_Extra_Url;
 inline std::string Direct_Login_Url;
+
+inline const Engine::RestoredAtEnd kept_addresses{Init_Url,
+                                                  Center_Domain,
+                                                  Role_Domain,
+                                                  Get_Hotupdate_Info_Url,
+                                                  Login_Channel_Url,
+                                                  Auto_Login_Url,
+                                                  Get_Maintenance_Notice_Url,
+                                                  Get_User_Info_Url,
+                                                  Report_Role_Info_Url,
+                                                  Report_User_Login_Url,
+                                                  Unbind_Char_Url,
+                                                  Delete_Account_Url,
+                                                  Get_Lately_Login_Url,
+                                                  Get_Server_List_Url,
+                                                  Get_Char_Num_Of_Server_Url,
+                                                  Get_Server_Status_Url,
+                                                  Login_Game_Server_Url,
+                                                  Get_Product_List_Url,
+                                                  Create_Order_Url,
+                                                  Pay_Callback_Url,
+                                                  Real_Name_URL,
+                                                  Query_Real_Name_Status_URL,
+                                                  KD_Login_Url,
+                                                  Channel_Extra_Url,
+                                                  Direct_Login_Url};
 
 // How an address is built from the domains and read from the init answer.
 struct UrlSource {

@@ -9,6 +9,11 @@
 // repeated calls (PexaSDKImpl); the facade itself keeps the debug flag, answers a logout at once
 // when the channel has none of its own, and fetches three server lists of its own.
 //
+// The preparation counts only when it succeeds. Until then each operation fails: one with a
+// failure code of its own reports that code with the text "INIT_FAIL", one without throws
+// StateError "INIT_FAIL", SetListener still registers its listener with the result hub, and the
+// next call prepares again.
+//
 // Expected order: SetListener, Init, and after the result 101 the rest. Main thread.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The SDK implementation behind the facade: one object for the process that owns the SDK core and
-// the service handlers, decides which of them carries out each operation, and shapes repeated
+// The SDK implementation behind the facade: one object for a run of the engine that owns the core
+// and the service handlers, decides which of them carries out each operation, and shapes repeated
 // calls. Most requests to a web service go through a serial executor of their own operation,
 // which spaces them out and turns an exception into the operation's failure code; the two report
 // operations go through a debouncer of their own. Arguments that an operation checks are answered
@@ -22,6 +22,7 @@
 
 #include "base/delegate.h"
 #include "base/json.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_listener_handler.h"
@@ -73,14 +74,10 @@ template <class T>
 class PexaSdkBaseImpl : public ShapedCalls {
  public:
   // Makes the singleton on the first call. It lives until the engine ends.
-  static T& GetInstance() {
-    if (!_instance) {
-      _instance = std::make_unique<T>();
-      Engine::AtShutdown([] { _instance.reset(); });
-    }
-    return *_instance;
-  }
-  static bool HasInstance() { return _instance != nullptr; }
+  static T& GetInstance() { return *_instance; }
+  static bool HasInstance() { return _instance.Find() != nullptr; }
+  // Destroys the singleton, so that the next call makes it again.
+  static void DiscardInstance() { _instance.Reset(); }
 
   virtual void SetListener(std::shared_ptr<PexaSDKListener> /*listener*/) {}
   virtual void PreInit() {}
@@ -114,7 +111,7 @@ class PexaSdkBaseImpl : public ShapedCalls {
   PexaSdkBaseImpl() = default;
 
  private:
-  static inline std::unique_ptr<T> _instance;
+  static inline Engine::PerRun<T> _instance;
 };
 
 class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
@@ -206,8 +203,14 @@ class PexaSDKImpl final : public PexaSdkBaseImpl<PexaSDKImpl> {
   std::optional<ToolSDKHandler> _toolSDK;
 };
 
+// The text of every call that fails since the SDK cannot be prepared.
+inline constexpr std::string_view kPreparationFailed = "INIT_FAIL";
+
 // The implementation, prepared on the first use of the facade since the engine started: made,
-// then pre-initialised.
+// then pre-initialised. A preparation that throws is logged and undone, and gives null; the next
+// call prepares again.
+PexaSDKImpl* TryPreparedSdk();
+// The same, but throws StateError "INIT_FAIL" when the SDK cannot be prepared.
 PexaSDKImpl& PreparedSdk();
 
 namespace PexaSDK {

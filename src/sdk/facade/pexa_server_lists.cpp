@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "engine/console.h"
 #include "engine/java.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_sdk_android.h"
 #include "sdk/core/pexa_sdk_cache.h"
 #include "sdk/core/pexa_sdk_code.h"
@@ -54,16 +55,30 @@ std::string AuthorityOf(std::string_view url) {
   return scheme + "://" + std::string(authority);
 }
 
+// The addresses, each computed on its first use in a run and kept for the rest of it.
+struct ListAddresses {
+  std::optional<std::string> centerDomain;
+  std::optional<std::string> groupServerList;
+  std::optional<std::string> newServerList;
+};
+
+template <class Compute>
+const std::string& Kept(std::optional<std::string> ListAddresses::* slot, Compute compute) {
+  static Engine::PerRun<ListAddresses> addresses;
+  std::optional<std::string>& kept = (*addresses).*slot;
+  if (!kept) kept = compute();
+  return *kept;
+}
+
 // The base of the two list addresses. A test channel, and a store channel that was started from
 // an init address and so has no centre domain, take the init address's authority.
 const std::string& CenterDomain() {
-  static const std::string domain = [] {
+  return Kept(&ListAddresses::centerDomain, [] {
     const bool fromInitUrl = PexaSDKImpl::IsTestChannel() ||
                              (PexaSDKUrls::Center_Domain.empty() && !PexaSDKUrls::Init_Url.empty());
     return fromInitUrl ? AuthorityOf(PexaSDKUrls::Init_Url)
                        : PexaUtils::WithoutTrailingSlashes(PexaSDKUrls::Center_Domain);
-  }();
-  return domain;
+  });
 }
 
 // Whether the address that the base of the list addresses would come from is there. Nothing
@@ -80,13 +95,11 @@ std::string ListUrl(std::string_view word) {
 }
 
 const std::string& GroupServerListURL() {
-  static const std::string url = ListUrl("group_server_list");
-  return url;
+  return Kept(&ListAddresses::groupServerList, [] { return ListUrl("group_server_list"); });
 }
 
 const std::string& NewServerListURL() {
-  static const std::string url = ListUrl("new_server_list");
-  return url;
+  return Kept(&ListAddresses::newServerList, [] { return ListUrl("new_server_list"); });
 }
 
 void CacheServerListOnNative(const std::string& serverList) {
@@ -233,6 +246,14 @@ void GetAllRoles(Done success, Done failure) {
 }
 
 // The frame of the three operations: the login check, and the one result at the end.
+// Whether the SDK is prepared; when it cannot be, the operation fails as its requests would.
+bool Prepared(std::string_view method) {
+  if (TryPreparedSdk()) return true;
+  PexaListenerHandler::Instance().OnResult(PexaSDKCode::Extend_Fuc_Fail,
+                                           AssembleData(method, kPreparationFailed), true);
+  return false;
+}
+
 void Run(std::string_view method, const std::function<void(Done, Done)>& request) {
   Log::i(method);
   const std::string name(method);
@@ -252,7 +273,7 @@ void Run(std::string_view method, const std::function<void(Done, Done)>& request
 }  // namespace
 
 void GetGroupForServerList(int32_t serverGroup) {
-  PreparedSdk();
+  if (!Prepared("GetGroupForServerList")) return;
   Run("GetGroupForServerList", [serverGroup](Done success, Done failure) {
     GetAndParseServerList(GroupServerListURL(), {{"server_group", std::to_string(serverGroup)}},
                           std::move(success), std::move(failure));
@@ -260,7 +281,7 @@ void GetGroupForServerList(int32_t serverGroup) {
 }
 
 void GetServerListWithNewTag() {
-  PreparedSdk();
+  if (!Prepared("GetServerListWithNewTag")) return;
   Run("GetServerListWithNewTag", [](Done success, Done failure) {
     GetAndParseServerList(NewServerListURL(), Json::object(), std::move(success),
                           std::move(failure));
@@ -268,7 +289,7 @@ void GetServerListWithNewTag() {
 }
 
 void GetAllServersOfRole() {
-  PreparedSdk();
+  if (!Prepared("GetAllServersOfRole")) return;
   Run("GetAllServersOfRole",
       [](Done success, Done failure) { GetAllRoles(std::move(success), std::move(failure)); });
 }

@@ -13,6 +13,7 @@
 #include "engine/console.h"
 #include "engine/http.h"
 #include "engine/java.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 #include "sdk/foundation/download_run.h"
 #include "sdk/foundation/log.h"
@@ -204,9 +205,8 @@ DownloadManager::DownloadManager() = default;
 DownloadManager::~DownloadManager() { StopDownload(); }
 
 DownloadManager& DownloadManager::Instance() {
-  // Never destroyed: at the end of the process the workers may be gone before it.
-  static DownloadManager& instance = *new DownloadManager();
-  return instance;
+  static Engine::PerRun<DownloadManager> instance;
+  return *instance;
 }
 
 std::shared_ptr<DownloadTask> DownloadManager::GetTask() const {

@@ -11,12 +11,14 @@
 #include "base/secret_mask.h"
 #include "engine/clock.h"
 #include "engine/console.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::PexaSpace::Log {
 namespace {
 
 constinit std::atomic<bool> enable = true;
+const Engine::RestoredAtEnd kept{enable};
 constinit std::mutex lockObj;
 
 // The keys that are secret only for the lines of this thread's current scope.

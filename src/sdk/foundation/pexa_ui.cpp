@@ -26,9 +26,9 @@ void LogMissingType(const std::type_info& type) {
 }  // namespace Detail
 
 PexaUI& PexaUI::GetInstance() {
-  static PexaUI instance;
-  instance.GetRootCanvas();
-  return instance;
+  static Engine::PerRun<PexaUI> instance;
+  instance->GetRootCanvas();
+  return *instance;
 }
 
 Engine::SceneObject& PexaUI::GetRootCanvas() {

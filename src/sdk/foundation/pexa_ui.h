@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 #include "engine/view_template.h"
 #include "engine/widgets.h"
@@ -107,6 +108,7 @@ class PexaUI {
   void SetFont(std::shared_ptr<Engine::Font> font) { font_ = std::move(font); }
 
  private:
+  friend class Engine::PerRun<PexaUI>;
   PexaUI() = default;
 
   Engine::SceneObject& CreateRootCanvas();

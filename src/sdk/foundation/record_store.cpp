@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "engine/console.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/log_checkpointer.h"
@@ -60,6 +61,7 @@ struct RecordStores {
   static inline int batch_depth = 0;
   // As often as SQLite would checkpoint by itself.
   static inline int checkpoint_pages = 1000;
+  static inline const Engine::RestoredAtEnd kept{batch_depth, checkpoint_pages};
 };
 
 namespace {

@@ -3,12 +3,14 @@
 #include <mutex>
 
 #include "engine/host.h"
+#include "engine/run_state.h"
 
 namespace Pexa::PexaSpace {
 namespace {
 
 std::mutex mutex;
 std::shared_ptr<SdkContext> installed;  // guarded by mutex
+const Engine::RestoredAtEnd kept{installed};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/json.h"
+#include "engine/run_state.h"
 
 namespace Pexa::PexaSpace::InHouseUtils {
 
@@ -25,6 +26,7 @@ inline std::string CACHE_SERVER_LIST;
 inline std::string serverId;
 // The login address of each server id of the file.
 inline std::map<std::string, std::string, std::less<>> ipsDic;
+inline const Engine::RestoredAtEnd kept{CACHE_SERVER_LIST, serverId, ipsDic};
 
 // The list to use in place of the service's list (a JSON list text of servers): the file's
 // entries when it has some, else the service's rows, renumbered; kept in CACHE_SERVER_LIST.

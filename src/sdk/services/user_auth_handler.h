@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_state.h"
 #include "sdk/core/channel.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/foundation/pexa_network_bean.h"

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "engine/runtime.h"
 #include "minigame/pexa_js_bridge.h"
 #include "sdk/core/channel.h"
@@ -84,6 +85,7 @@ constexpr Step kSteps[] = {
 
 std::mutex client_mutex;
 std::shared_ptr<AnalyticsClient> client;  // guarded by client_mutex
+const Engine::RestoredAtEnd kept{client};
 
 const Pattern& NamePattern() {
   static const Pattern pattern(ShuShuSDK::kNamePattern);
@@ -120,13 +122,12 @@ std::string_view ShuShuConstConfiguration::GetTrackingStep(int32_t code) {
 }
 
 ShuShuSDK& ShuShuSDK::GetInstance() {
-  static ShuShuSDK& instance = []() -> ShuShuSDK& {
-    static ShuShuSDK made;
-    PexaShushu::RegisterComponents();
-    PexaShushu::Instance().Init();
-    return made;
-  }();
-  return instance;
+  static Engine::PerRun<ShuShuSDK> instance;
+  if (ShuShuSDK* made = instance.Find()) return *made;
+  ShuShuSDK& made = *instance;
+  PexaShushu::RegisterComponents();
+  PexaShushu::Instance().Init();
+  return made;
 }
 
 ShuShuSDK::ShuShuSDK()
@@ -134,6 +135,8 @@ ShuShuSDK::ShuShuSDK()
           [this](int32_t code, const std::string& text) { return Intercept(code, text); }) {
   PexaListenerHandler::Instance().SetInterceptor(interceptor_, {});
 }
+
+ShuShuSDK::~ShuShuSDK() { PexaListenerHandler::Instance().RemoveInterceptor(interceptor_); }
 
 std::shared_ptr<AnalyticsClient> ShuShuSDK::Client() {
   const std::scoped_lock lock(client_mutex);

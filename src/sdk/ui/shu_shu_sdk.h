@@ -17,6 +17,7 @@
 
 #include "base/json.h"
 #include "base/pattern.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/ui/analytics_client.h"
 
@@ -44,6 +45,7 @@ class ShuShuSDK {
   static inline bool mInited = false;
   // Whether the hot update's progress step has been sent since its last information result.
   static inline bool startDownloadHotCalled = false;
+  static inline const Engine::RestoredAtEnd kept{mInited, startDownloadHotCalled};
 
   // The client of the native build; AnalyticsFile until another is installed. Any thread.
   static std::shared_ptr<AnalyticsClient> Client();
@@ -83,8 +85,15 @@ class ShuShuSDK {
   static Json AddCommonParams(Json properties);
 
  private:
+  friend class Engine::PerRun<ShuShuSDK>;
   ShuShuSDK();
 
+ public:
+  ShuShuSDK(const ShuShuSDK&) = delete;
+  ShuShuSDK& operator=(const ShuShuSDK&) = delete;
+  ~ShuShuSDK();
+
+ private:
   InterceptResult Intercept(int32_t code, const std::string& text);
   void TrackResult(int32_t code, const std::string& text);
 

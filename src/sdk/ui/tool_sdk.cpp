@@ -8,8 +8,8 @@
 namespace Pexa::PexaSpace {
 
 ToolSDK& ToolSDK::GetInstance() {
-  static ToolSDK instance;
-  return instance;
+  static Engine::PerRun<ToolSDK> instance;
+  return *instance;
 }
 
 ToolSDK::ToolSDK() { Init(); }

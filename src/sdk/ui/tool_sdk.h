@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/json.h"
+#include "engine/run_state.h"
 #include "sdk/ui/tools.h"
 
 namespace Pexa::PexaSpace {
@@ -136,6 +137,7 @@ class ToolSDK {
   void SdkTrack(std::string_view step);
 
  private:
+  friend class Engine::PerRun<ToolSDK>;
   ToolSDK();
   void Init();
 

@@ -30,8 +30,8 @@ std::string Joined(std::string_view first, std::string_view second) {
 }  // namespace
 
 GameDownloadSDK& GameDownloadSDK::GetInstance() {
-  static GameDownloadSDK instance;
-  return instance;
+  static Engine::PerRun<GameDownloadSDK> instance;
+  return *instance;
 }
 
 bool GameDownloadSDK::IsInit() const {

@@ -9,7 +9,7 @@
 // leaves none, so a start never fetches one directory's files under another's name. A download
 // keeps the directory and the list it started with, whatever later list steps bring.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_listeners.h"
 
@@ -62,6 +63,7 @@ class GameDownloadSDK : public GameDownloadListener {
   void OnDownloadFail(const std::string& msg) override;
 
  private:
+  friend class Engine::PerRun<GameDownloadSDK>;
   GameDownloadSDK() = default;
 
   void OnDownloadListSettingsSuc(const std::string& path);
@@ -78,6 +80,7 @@ class GameDownloadSDK : public GameDownloadListener {
   LatestRun run_;  // of the list steps
   static inline std::string baseCdn;
   static inline std::string dir;
+  static inline const Engine::RestoredAtEnd kept{baseCdn, dir};
 };
 
 namespace GameDownloadUtils {

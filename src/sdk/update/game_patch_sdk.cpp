@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
@@ -31,8 +32,8 @@ std::optional<std::string> HotVersionText() { return Cdns().GetHotVer().value_or
 }  // namespace
 
 GamePatchSDK& GamePatchSDK::GetInstance() {
-  static GamePatchSDK instance;
-  return instance;
+  static Engine::PerRun<GamePatchSDK> instance;
+  return *instance;
 }
 
 std::string GamePatchSDK::GetCacheDir() { return PatchCacheDir(); }

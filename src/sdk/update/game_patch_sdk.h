@@ -7,7 +7,7 @@
 // progress and the end (1101 or 1103). A start succeeds only on a list that the latest
 // information request computed; a download keeps the hot version and list it started with.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_listeners.h"
@@ -43,6 +44,7 @@ class GamePatchSDK : public GamePatchEngine<GamePatchListener> {
                               int64_t speed) override;
 
  private:
+  friend class Engine::PerRun<GamePatchSDK>;
   GamePatchSDK() = default;
 
   void OnInfo(const std::string& text);

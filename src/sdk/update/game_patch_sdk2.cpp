@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network.h"
 #include "sdk/foundation/pexa_utils.h"
@@ -19,14 +20,15 @@ constexpr std::string_view kListArchive = "listsetting.zip";
 constexpr std::string_view kList = "listsetting";
 
 std::vector<DownloadBean> webAllBeans;
+const Engine::RestoredAtEnd kept{webAllBeans};
 
 const CdnRotation& Cdns() { return GamePatchSDK2::GetInstance().GamePatchCache2(); }
 
 }  // namespace
 
 GamePatchSDK2& GamePatchSDK2::GetInstance() {
-  static GamePatchSDK2 instance;
-  return instance;
+  static Engine::PerRun<GamePatchSDK2> instance;
+  return *instance;
 }
 
 std::string GamePatchSDK2::GetCacheDir() { return PatchCacheDir(); }

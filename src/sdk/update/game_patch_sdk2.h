@@ -10,7 +10,7 @@
 // the latest information request computed. A download keeps the hot version and the list it
 // started with, whatever later requests bring.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_list.h"
@@ -60,6 +61,7 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
                               int64_t speed) override;
 
  private:
+  friend class Engine::PerRun<GamePatchSDK2>;
   GamePatchSDK2() = default;
 
   void OnInfo(const std::string& text);
@@ -74,6 +76,7 @@ class GamePatchSDK2 : public GamePatchEngine<GamePatchListener2> {
   std::optional<std::vector<DownloadBean>> needDownloadBeans;
   LatestRun run_;  // of the information requests
   static inline bool isDowning = false;
+  static inline const Engine::RestoredAtEnd kept{isDowning};
 };
 
 // The second generation's paths, list parsing and selection.

@@ -88,8 +88,8 @@ void DeleteChangedArchives(const std::string& cacheDir, const std::vector<Downlo
 }  // namespace
 
 GameZipCache& GameZipCache::GetInstance() {
-  static GameZipCache instance;
-  return instance;
+  static Engine::PerRun<GameZipCache> instance;
+  return *instance;
 }
 
 void GameZipCache::Init(const Json& cdns, std::string sub) {
@@ -165,8 +165,8 @@ std::vector<std::string> GameZipCache::GetDecompressedFiles(std::string_view lis
 }
 
 GameZipSDK& GameZipSDK::GetInstance() {
-  static GameZipSDK instance;
-  return instance;
+  static Engine::PerRun<GameZipSDK> instance;
+  return *instance;
 }
 
 std::string GameZipSDK::GetCacheDir() { return PatchCacheDir(); }

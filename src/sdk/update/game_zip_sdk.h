@@ -7,7 +7,7 @@
 // 2103). An archive is fetched again when its local copy is missing, of another size, or listed
 // with another MD5 than in the previous package list.
 //
-// Main thread. The engine lives for the rest of the process.
+// Main thread. The engine lives until the Runtime ends.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "sdk/foundation/download_task.h"
 #include "sdk/update/update_info.h"
 #include "sdk/update/update_listeners.h"
@@ -56,6 +57,7 @@ class GameZipCache {
   int32_t RequestCount() const { return rotation.RequestCount(); }
 
  private:
+  friend class Engine::PerRun<GameZipCache>;
   GameZipCache() = default;
 
   CdnRotation rotation;
@@ -100,6 +102,7 @@ class GameZipSDK : public GameZipListener {
   void OnResDecompressFail(const std::string& msg) override;
 
  private:
+  friend class Engine::PerRun<GameZipSDK>;
   GameZipSDK() = default;
 
   void OnInfo(const std::string& text);
@@ -110,6 +113,7 @@ class GameZipSDK : public GameZipListener {
   std::vector<DownloadBean> needDownloadBeans;
   LatestRun run_;  // of the information requests
   static inline bool LIST_FILE_MODIFY = false;
+  static inline const Engine::RestoredAtEnd kept{LIST_FILE_MODIFY};
 };
 
 }  // namespace Pexa::PexaSpace

@@ -8,6 +8,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "engine/host.h"
+#include "engine/run_state.h"
 #include "sdk/core/pexa_listener_handler.h"
 #include "sdk/foundation/log.h"
 #include "sdk/foundation/pexa_network_bean.h"
@@ -107,6 +108,7 @@ Version ParseVersion(std::string_view text) {
 
 ForceUpdateFields& LatestForceUpdate() {
   static ForceUpdateFields fields;
+  static const Engine::RestoredAtEnd kept{fields};
   return fields;
 }
 

@@ -19,6 +19,8 @@ class AndroidTest : public EngineTest {
   explicit AndroidTest(const std::vector<std::string>& jars) : bridge(StartJvm(jars)) {
     host.java = &bridge;
     Engine::Settings().playerActivityClass = kActivity;
+    // The Java VM lives for the process, and so do its stand-ins.
+    bridge.CallStatic(kActivity, "forget", {});
   }
 
   // What the activity's method answers from now on.

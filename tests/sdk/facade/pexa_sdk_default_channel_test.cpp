@@ -48,6 +48,29 @@ TEST_F(DefaultChannelTest, TheFirstUseOfTheFacadePreparesTheSDK) {
   EXPECT_EQ(host.Logged("PexaSDK is in the process of being prepared"), 1);
 }
 
+// The fallback channel shows a tip while the SDK is prepared; a broken view template makes that
+// preparation throw half-way.
+TEST_F(DefaultChannelTest, APreparationThatThrowsFailsEveryCallUntilOneSucceeds) {
+  PutResource("PexaSDK/Prefabs/PexaTipsView.json", "{broken");
+  PexaSpace::PexaSDK::SetListener(listener);
+  PexaSpace::PexaSDK::LoginChannel();
+  PexaSpace::PexaSDK::GetServerList(false);
+  PexaSpace::PexaSDK::Init(false, "");
+  EXPECT_THROW(PexaSpace::PexaSDK::GetLanguage(), StateError);
+  Step(2);
+  EXPECT_THAT(listener->Results(),
+              ElementsAre(Pair(112, "INIT_FAIL"), Pair(1202, "INIT_FAIL"), Pair(102, "INIT_FAIL")));
+  EXPECT_EQ(host.Logged("PexaSDK cannot be prepared"), 5);
+  EXPECT_TRUE(server.Requests(kInitPath).empty());
+
+  // Once the template is mended the next call prepares the SDK, and the listener stays.
+  fs::remove(host.info.resource_folders.front() / "PexaSDK/Prefabs/PexaTipsView.json");
+  PexaSpace::PexaSDK::Init(false, "");
+  StepUntil([this] { return Has(101); });
+  EXPECT_EQ(server.Requests(kInitPath).size(), 1U);
+  EXPECT_EQ(PexaSDKCache::channel_id, "7");
+}
+
 TEST_F(DefaultChannelTest, InitAtAGivenAddress) {
   server.On("/elsewhere", StandIn::Reply{.body = initAnswer});
   Start(server.Url("/elsewhere"));

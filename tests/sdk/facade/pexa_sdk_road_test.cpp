@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "minigame/stand_in_page.h"
 #include "road_fixture.h"
+#include "sdk/core/pexa_sdk_code.h"
 #include "sdk/ui/tool_sdk.h"
 #include "services/real_name_service.h"
 #include "support/engine_test.h"
@@ -142,6 +143,68 @@ TEST_F(MiniGameRoadTest, FromInitToLogout) {
   // The page's start and the account module's both reported 101; the game saw one.
   EXPECT_EQ(std::ranges::count(listener->Results(), 101, &std::pair<int32_t, std::string>::first),
             1);
+}
+
+// The engine ends and starts again in one process, as when a game restarts its runtime.
+class RestartTest : public Road<EngineTest> {
+ protected:
+  RestartTest() : Road("") {}
+
+  // What a game sees of one road from Init to logout: the codes in the order they reached it, the
+  // paths it asked the web services for, and the failure codes the SDK gathered.
+  struct Seen {
+    std::vector<int32_t> codes;
+    std::vector<std::string> paths;
+    std::vector<int32_t> failCodes;
+  };
+
+  Seen Walk() {
+    // The settings the game fills on every start.
+    PexaSpace::PexaConfig::domain = web.Url();
+    PexaSpace::PexaConfig::channelId = "1";
+    listener = std::make_shared<ResultListener>();
+    const size_t asked = web.Server().Requests().size();
+    PexaSDK::SetListener(listener);
+    PexaSDK::Init(false, "");
+    EXPECT_EQ(Next({101, 102}).first, 101);
+    AccountLogin();
+    Servers();
+    FallbackGoodsPayAndLogout();
+    PexaSpace::ToolSDK::GetInstance().GetDeviceInfo();
+    Next({PexaSpace::ToolSDK::DEVICEINFO_SUC});
+    Step(10);
+
+    Seen seen{.failCodes = PexaSpace::PexaSDKCode::Fail_Code_List};
+    for (const auto& [code, text] : listener->Results()) seen.codes.push_back(code);
+    const std::vector<StandIn::Request> requests = web.Server().Requests();
+    for (auto request = requests.begin() + static_cast<std::ptrdiff_t>(asked);
+         request != requests.end(); ++request) {
+      seen.paths.push_back(request->path);
+    }
+    return seen;
+  }
+
+  // A new engine on a data folder of its own, so that nothing stored carries the second road.
+  void Restart(std::string_view data) {
+    runtime.reset();
+    host.info.persistent_data_folder = folder.Path() / data;
+    runtime.emplace(host);
+  }
+};
+
+TEST_F(RestartTest, ASecondEngineStartsAnSdkThatBehavesLikeTheFirst) {
+  const Seen first = Walk();
+  const std::shared_ptr<ResultListener> firstListener = listener;
+  EXPECT_EQ(std::ranges::count(first.codes, PexaSpace::ToolSDK::DEVICEINFO_SUC), 1);
+  EXPECT_EQ(first.failCodes.size(), 37U);
+
+  Restart("second");
+  const size_t heardBefore = firstListener->Results().size();
+  const Seen second = Walk();
+  EXPECT_EQ(second.codes, first.codes);
+  EXPECT_EQ(second.paths, first.paths);
+  EXPECT_EQ(second.failCodes, first.failCodes);
+  EXPECT_EQ(firstListener->Results().size(), heardBefore);  // the first run's listener is gone
 }
 
 }  // namespace

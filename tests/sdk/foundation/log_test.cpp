@@ -42,10 +42,8 @@ class AndroidLog final : public Engine::JavaBridge {
   std::vector<std::pair<std::string, std::string>> calls;
 };
 
-class SdkLogTest : public Testing::EngineTest {
- protected:
-  ~SdkLogTest() override { Log::EnableLog(true); }
-};
+// The log switch is the process's; the engine's end restores it.
+using SdkLogTest = Testing::EngineTest;
 
 TEST_F(SdkLogTest, WithTheSwitchOffOnlyErrorLinesPass) {
   Log::EnableLog(false);

@@ -28,6 +28,8 @@ class ToolsAndroidTest : public Testing::ToolsTest {
       : bridge(Testing::StartJvm({PEXA_PLAYER_JAR, PEXA_TOOLS_JAR, PEXA_EXTRA_JAR})) {
     host.java = &bridge;
     Engine::Settings().playerActivityClass = "com.pexa.tools.ToolsActivity";
+    // The Java VM lives for the process, and so do its stand-ins.
+    bridge.CallStatic(kCalls, "forget", {});
   }
 
   void Answer(std::string_view method, std::string_view value) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/deployment_settings.h"
+#include "engine/run_state.h"
 #include "sdk/foundation/pexa_utils.h"
 
 namespace Pexa::QVSDKSpace::QVConstants {
@@ -10,6 +11,7 @@ namespace {
 
 std::optional<std::string>& Replaced() {
   static std::optional<std::string> url;
+  static const Engine::RestoredAtEnd kept{url};
   return url;
 }
 

@@ -10,8 +10,8 @@
 namespace Pexa::QVSDKSpace {
 
 QVSDK& QVSDK::GetInstance() {
-  static QVSDK instance;
-  return instance;
+  static Engine::PerRun<QVSDK> instance;
+  return *instance;
 }
 
 void QVSDK::Init() {
@@ -24,8 +24,8 @@ void QVSDK::Init() {
 }
 
 QVSDKInterface& QVSDKInterface::Instance() {
-  static QVSDKInterface instance;
-  return instance;
+  static Engine::PerRun<QVSDKInterface> instance;
+  return *instance;
 }
 
 void QVSDKInterface::init(std::string_view productId, std::string_view /*mark*/,

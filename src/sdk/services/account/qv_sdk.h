@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_state.h"
+
 namespace Pexa::QVSDKSpace {
 
 // What the module tells its caller. It calls only the first three: onInitSuc during the first
@@ -27,11 +29,12 @@ struct QVSDKCallback {
   std::function<void(const std::string& msg)> onChargeFail;
 };
 
-// The last successful login, for the rest of the process. The token is never logged.
+// The last successful login, until the engine ends. The token is never logged.
 namespace QVUser {
 inline std::string phone;
 inline std::string uid;
 inline std::string token;
+inline const Engine::RestoredAtEnd kept{phone, uid, token};
 }  // namespace QVUser
 
 class QVSDK {
@@ -45,6 +48,7 @@ class QVSDK {
   QVSDKCallback callbacks;
 
  private:
+  friend class Engine::PerRun<QVSDK>;
   QVSDK() = default;
 };
 
@@ -64,6 +68,7 @@ class QVSDKInterface {
   const std::string& getPid() const { return pid; }
 
  private:
+  friend class Engine::PerRun<QVSDKInterface>;
   QVSDKInterface() = default;
 
   std::string pid;

@@ -10,8 +10,8 @@
 namespace Pexa::QVSDKSpace {
 
 QVUI& QVUI::GetInstance() {
-  static QVUI instance;
-  return instance;
+  static Engine::PerRun<QVUI> instance;
+  return *instance;
 }
 
 void QVUI::init() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/resources.h"
+#include "engine/run_state.h"
 #include "engine/scene_object.h"
 #include "engine/task.h"
 #include "engine/view_template.h"
@@ -57,6 +58,7 @@ class QVUI {
   static void Login();
 
  private:
+  friend class Engine::PerRun<QVUI>;
   QVUI() = default;
   void Place(Engine::SceneObject& object, bool keep) const;
 

@@ -22,6 +22,12 @@ public class PlayerActivity {
     answers.put(method, value);
   }
 
+  /** Forgets every call and answer, for a test that starts afresh in the same Java VM. */
+  public static synchronized void forget() {
+    calls.clear();
+    answers.clear();
+  }
+
   /** The calls so far, one a line, and forgets them. */
   public static synchronized String takeCalls() {
     String taken = String.join("\n", calls);
