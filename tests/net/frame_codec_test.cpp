@@ -6,8 +6,8 @@
 #include "base/error.h"
 #include "engine/deployment_settings.h"
 #include "net/erl_connect.h"
-#include "net/restore_settings.h"
 #include "services/game_wire.h"
+#include "support/engine_test.h"
 
 namespace Pexa::Net {
 namespace {
@@ -23,10 +23,8 @@ Bytes Seeds(int32_t first, int32_t second) {
   return body;
 }
 
-// Every test here puts back the settings it changes.
-class CodecTest : public ::testing::Test {
-  Testing::RestoreSettings restore_;
-};
+// The engine's end gives back the settings that a test changes.
+using CodecTest = Testing::EngineTest;
 using PkCodeUtilsTest = CodecTest;
 using FrameCodecTest = CodecTest;
 using InflaterTest = CodecTest;

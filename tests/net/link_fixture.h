@@ -11,7 +11,6 @@
 
 #include "core/log.h"
 #include "net/connect_manager.h"
-#include "net/restore_settings.h"
 #include "services/game_server.h"
 #include "support/engine_test.h"
 
@@ -59,6 +58,7 @@ class Recorder : public PortHandler {
 class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transport> {
  protected:
   LinkTest();
+  ~LinkTest() override;
 
   StandIn::GameServer::Options ServerOptions() const;
   // A codec link to the server that has taken its certify frame, with the recorder.
@@ -66,7 +66,6 @@ class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transpo
   // Pumps the link each frame until the recorder holds `count` messages.
   void PumpUntil(ErlConnect& link, size_t count);
 
-  RestoreSettings restore;
   std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
   std::optional<StandIn::Certificate> certificate;
