@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/text.h"
 
 namespace Pexa {
 namespace {
@@ -70,28 +71,6 @@ std::string MaskQuery(std::string_view url) {
   const size_t query = url.find('?');
   if (query == std::string_view::npos) return std::string(url);
   return std::string(url.substr(0, query + 1)).append(kSecretMask);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-  std::string decoded;
-  for (size_t at = 0; at < text.size(); ++at) {
-    const int high = at + 2 < text.size() ? HexValue(text[at + 1]) : -1;
-    const int low = high >= 0 ? HexValue(text[at + 2]) : -1;
-    if (text[at] == '%' && low >= 0) {
-      decoded += static_cast<char>(high * 16 + low);
-      at += 2;
-    } else {
-      decoded += text[at] == '+' ? ' ' : text[at];
-    }
-  }
-  return decoded;
 }
 
 std::string PercentEncode(std::string_view text) {
@@ -287,7 +266,7 @@ class Masker {
     if (IsSecret(key) || IsQueryKey(key)) {
       out.Replace(begin, end, kSecretMask);
     } else if (value.find('%') != std::string_view::npos) {
-      const std::string decoded = PercentDecode(value);
+      const std::string decoded = UrlDecode(value);
       const std::string masked = Text(decoded, level + 1);
       if (masked != decoded) out.Replace(begin, end, PercentEncode(masked));
     }

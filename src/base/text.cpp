@@ -41,6 +41,13 @@ std::string MapCodePoints(std::string_view text, Mapping mapping) {
   return result;
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool IsSpace(CodePoint code) {
   if (code < 0x80) return IsAsciiSpace(static_cast<char>(code));
   const utf8proc_category_t category = utf8proc_category(code);
@@ -49,6 +56,21 @@ bool IsSpace(CodePoint code) {
 }
 
 }  // namespace
+
+std::string UrlDecode(std::string_view text) {
+  std::string bytes;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const int high = text[at] == '%' && at + 2 < text.size() ? HexValue(text[at + 1]) : -1;
+    const int low = high >= 0 ? HexValue(text[at + 2]) : -1;
+    if (low >= 0) {
+      bytes += static_cast<char>(high * 16 + low);
+      at += 2;
+    } else {
+      bytes += text[at] == '+' ? ' ' : text[at];
+    }
+  }
+  return bytes;
+}
 
 std::u16string ToUtf16(std::string_view text) {
   std::u16string units;

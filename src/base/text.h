@@ -12,6 +12,10 @@ std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view units);
 std::string ToValidUtf8(std::string_view text);
 
+// Percent escapes become their bytes and "+" a space, as in a query or a form; a broken escape
+// stays as it stands. The bytes are not checked to be UTF-8.
+std::string UrlDecode(std::string_view text);
+
 // The text without a leading byte-order mark.
 std::string_view WithoutBom(std::string_view text);
 

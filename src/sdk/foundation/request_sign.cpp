@@ -20,30 +20,6 @@ bool NeedsEscape(uint8_t byte) {
   return byte < 0x20 || byte > 0x7E || kEscaped.find(static_cast<char>(byte)) != kEscaped.npos;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent escapes become their bytes and "+" a space; a broken escape stays as it stands.
-std::string UrlDecode(std::string_view text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      bytes += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-               HexValue(text[i + 2]) >= 0) {
-      bytes += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      bytes += text[i];
-    }
-  }
-  return ToValidUtf8(bytes);
-}
-
 // Sorts by name in UTF-16 code units, drops the empty values, and hashes the rest with the key.
 std::string Sign(std::vector<Entry> entries, std::string_view timstamp, std::string_view appKey) {
   std::vector<std::pair<std::u16string, std::string>> sorted;
@@ -105,8 +81,8 @@ std::string AddSignToGet(std::string_view url, std::string_view timstamp, std::s
       Engine::Console::Warning(fmt::format("Invalid URL parameter pair: {}", piece));
       continue;
     }
-    std::string name = UrlDecode(parts[0]);
-    std::string value = UrlDecode(parts[1]);
+    std::string name = ToValidUtf8(UrlDecode(parts[0]));
+    std::string value = ToValidUtf8(UrlDecode(parts[1]));
     const auto same = std::ranges::find(entries, name, &Entry::first);
     if (same != entries.end()) {
       same->second = std::move(value);
