@@ -98,4 +98,13 @@ void LinkTest::PumpUntil(ErlConnect& link, size_t count) {
   });
 }
 
+void LinkTest::StopReadingAtABadFrame(ErlConnect& link) {
+  const int warnings = log->Count("接收报文头回调报错");
+  server->PushBytes(Bytes{0, 0, 0, 0});
+  StepUntil([&] {
+    link.Receive();
+    return log->Count("接收报文头回调报错") > warnings;
+  });
+}
+
 }  // namespace Pexa::Testing

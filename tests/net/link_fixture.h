@@ -65,6 +65,8 @@ class LinkTest : public EngineTest, public ::testing::WithParamInterface<Transpo
   std::shared_ptr<ErlConnect> OpenLink();
   // Pumps the link each frame until the recorder holds `count` messages.
   void PumpUntil(ErlConnect& link, size_t count);
+  // Has the server send a frame length of 0 and pumps the link until it has stopped reading.
+  void StopReadingAtABadFrame(ErlConnect& link);
 
   std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();

@@ -217,12 +217,7 @@ TEST_P(LinkRoundTripTest, HandsOverWhatCameBeforeAnyServerClose) {
 // WebSocket; over TCP only a read or a send would tell.
 TEST_P(LinkRoundTripTest, NoticesACloseAfterReadingStopped) {
   const std::shared_ptr<ErlConnect> link = OpenLink();
-  const int warnings = log->Count("接收报文头回调报错");
-  server->PushBytes(Bytes{0, 0, 0, 0});
-  StepUntil([&] {
-    link->Receive();
-    return log->Count("接收报文头回调报错") > warnings;
-  });
+  StopReadingAtABadFrame(*link);
   server->CloseConnections();
   if (GetParam() == Transport::Tcp) {
     Step(10);

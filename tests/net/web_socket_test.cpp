@@ -132,12 +132,7 @@ TEST_P(WebSocketLimitTest, FailsTheLinkOnAMessageAboveTheFrameLimit) {
 // all there, in order, for a reader that comes later.
 TEST_P(WebSocketLimitTest, BuffersLittleWhileNothingIsRead) {
   const std::shared_ptr<ErlConnect> link = OpenLink();
-  const int warnings = log->Count("接收报文头回调报错");
-  server->PushBytes(Bytes{0, 0, 0, 0});
-  StepUntil([&] {
-    link->Receive();
-    return log->Count("接收报文头回调报错") > warnings;
-  });
+  StopReadingAtABadFrame(*link);
 
   constexpr size_t kMessage = 64 * 1024;
   constexpr size_t kMessages = 1024;
