@@ -50,6 +50,27 @@ class AndroidRoadTest : public Road<AndroidTest> {
     }
     return false;
   }
+
+  // From the server lists through the goods and a payment to the logout, the native SDK answering.
+  void ServersGoodsPaymentAndLogout() {
+    Servers();
+    StepUntil([this] { return Called("dealProductList("); });
+    Report(1505, R"([{"productId":"com.p.one","price":"¥6.48"}])");
+    const auto [goods, products] = Next({1501, 1502});
+    ASSERT_EQ(goods, 1501) << products;
+    EXPECT_THAT(products, HasSubstr("¥6.48"));
+
+    PexaSDK::Pay(Payment());
+    StepUntil([this] { return Called("pay("); });
+    Report(121, "PAY_SUC");
+    EXPECT_EQ(Next({121, 122}).first, 121);
+
+    Answer("isSupportLogout", "true");
+    PexaSDK::Logout();
+    EXPECT_TRUE(Called("logout()"));
+    Report(161, "LOGOUT_SUC");
+    EXPECT_EQ(Next({161}).first, 161);
+  }
 };
 
 TEST_F(AndroidRoadTest, FromInitToLogout) {
@@ -72,23 +93,7 @@ TEST_F(AndroidRoadTest, FromInitToLogout) {
   ASSERT_EQ(login, 111) << account;
   EXPECT_THAT(Calls(), Contains(HasSubstr("setLoginExtension(")));
 
-  Servers();
-  StepUntil([this] { return Called("dealProductList("); });
-  Report(1505, R"([{"productId":"com.p.one","price":"¥6.48"}])");
-  const auto [goods, products] = Next({1501, 1502});
-  ASSERT_EQ(goods, 1501) << products;
-  EXPECT_THAT(products, HasSubstr("¥6.48"));
-
-  PexaSDK::Pay(Payment());
-  StepUntil([this] { return Called("pay("); });
-  Report(121, "PAY_SUC");
-  EXPECT_EQ(Next({121, 122}).first, 121);
-
-  Answer("isSupportLogout", "true");
-  PexaSDK::Logout();
-  EXPECT_TRUE(Called("logout()"));
-  Report(161, "LOGOUT_SUC");
-  EXPECT_EQ(Next({161}).first, 161);
+  ServersGoodsPaymentAndLogout();
 }
 
 // From start-up to payment on a store channel, nothing that the services or the native SDK handed
@@ -107,18 +112,7 @@ TEST_F(AndroidRoadTest, NoSecretReachesTheLogOrTheFiles) {
   ASSERT_EQ(Next({111, 112}).first, 111);
   GatherSecrets();  // the user's tokens, before the logout forgets them
 
-  Servers();
-  StepUntil([this] { return Called("dealProductList("); });
-  Report(1505, R"([{"productId":"com.p.one","price":"¥6.48"}])");
-  ASSERT_EQ(Next({1501, 1502}).first, 1501);
-  PexaSDK::Pay(Payment());
-  StepUntil([this] { return Called("pay("); });
-  Report(121, "PAY_SUC");
-  EXPECT_EQ(Next({121, 122}).first, 121);
-  Answer("isSupportLogout", "true");
-  PexaSDK::Logout();
-  Report(161, "LOGOUT_SUC");
-  EXPECT_EQ(Next({161}).first, 161);
+  ServersGoodsPaymentAndLogout();
 
   GatherSecrets();
   for (const std::string_view secret :
